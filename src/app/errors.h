@@ -1,0 +1,64 @@
+#pragma once
+// The one error reporter (ErrorEval) and the step runner that operations use to
+// trap failures: Retry repeats the failed step, Ignore goes on with the next one,
+// Abort runs reconnect and abandons the operation.
+#include "app/apperror.h"
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What some operations add to the box text or the log line.
+struct ErrorDetail {
+    std::optional<QString> boxTail;  // replaces " in <operation>" in the box text
+    std::optional<QString> logTail;  // replaces " in <operation>" in the log line
+    QString logBeforeIn;             // inserted between description and " in " in the log line
+    bool doublePrefix = false;       // the log line carries logprefix twice
+};
+
+// Shows "ERROR n desc in op" with Abort/Retry/Ignore, writes the error line while the
+// debug log is on, stores the answer in erroranswer and returns it (3, 4 or 5).
+int ErrorEval(const QString& operation, int number, const QString& description,
+              const ErrorDetail& detail = {});
+
+// What an operation's own failure case decides.
+enum class Recovery {
+    Report,  // not handled here: go to ErrorEval
+    Retry,   // run the failed step again
+    Next,    // go on with the next step
+    End,     // end the operation quietly (no reconnect)
+    Abort,   // run reconnect and end the operation
+    Rethrow, // pass the failure to the caller
+};
+
+class Operation {
+public:
+    explicit Operation(QString name, ErrorDetail detail = {});
+
+    // An own case, asked before the common reporter (cases run in the order added).
+    Operation& handle(std::function<Recovery(const AppError&)> h);
+    void setDetail(ErrorDetail d) { detail = std::move(d); }
+
+    // Runs one step. True: go on. False: the operation has ended (Abort or End) and
+    // the caller returns at once.
+    bool step(const std::function<void()>& fn);
+    // Runs steps in order until one ends the operation; true when all ran.
+    bool steps(std::initializer_list<std::function<void()>> fns);
+
+    bool ended() const { return endedFlag; }
+    bool aborted() const { return abortedFlag; }
+    const QString& name() const { return opName; }
+    // The last failure trapped (number 0 when none).
+    const AppError& lastError() const { return last; }
+
+private:
+    QString opName;
+    ErrorDetail detail;
+    std::vector<std::function<Recovery(const AppError&)>> handlers;
+    bool endedFlag = false;
+    bool abortedFlag = false;
+    AppError last{0, QStringLiteral(" ")};
+};
+
+// Turns any exception into an AppError (std::bad_alloc is 7, anything else 5).
+AppError toAppError(std::exception_ptr e);

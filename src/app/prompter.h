@@ -1,0 +1,92 @@
+#pragma once
+// Every message box and input box goes through one Prompter. The Qt prompter shows
+// modal boxes; tests install a ScriptedPrompter that answers in order.
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+// Button sets and icons, numbered as the system's message boxes are.
+enum MsgButtons {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+};
+// Answers.
+enum MsgAnswer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // buttons: one of the button sets, optionally plus an icon.
+    virtual int msgBox(const QString& text, int buttons, const QString& title) = 0;
+    // nullopt when cancelled. password masks the typing.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText, bool password) = 0;
+};
+
+// The prompter in use (the Qt one unless a test installed another).
+Prompter& prompter();
+// Installs p (not owned); nullptr restores the Qt prompter.
+void setPrompter(Prompter* p);
+// The program's title, the caption of message boxes.
+QString appTitle();
+
+int MsgBox(const QString& text, int buttons = vbOKOnly, const QString& title = {});
+// As the system's input box: a cancelled box gives "".
+QString InputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+std::optional<QString> PasswordBox(const QString& prompt, const QString& title = {});
+
+class QtPrompter : public Prompter {
+public:
+    int msgBox(const QString& text, int buttons, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    bool password) override;
+};
+
+// Answers prompts from a script, in order. A prompt that does not match the next
+// expectation (or comes when none is left) is reported through onUnexpected and
+// answered with Cancel / nullopt.
+class ScriptedPrompter : public Prompter {
+public:
+    struct Shown {
+        bool input = false;
+        QString text;
+        int buttons = 0;
+        bool password = false;
+    };
+
+    // Expect a message box whose text contains `contains` ("" = any) and answer it.
+    ScriptedPrompter& expectMsg(const QString& contains, int answer = vbOK);
+    // Expect an input box whose prompt contains `contains`; nullopt answers Cancel.
+    ScriptedPrompter& expectInput(const QString& contains, std::optional<QString> answer);
+
+    int msgBox(const QString& text, int buttons, const QString& title) override;
+    std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                                    bool password) override;
+
+    const std::vector<Shown>& shown() const { return shownList; }
+    bool allAnswered() const { return script.empty(); }
+    QStringList unexpected() const { return unexpectedList; }
+    std::function<void(const QString&)> onUnexpected;
+
+private:
+    struct Step {
+        bool input = false;
+        QString contains;
+        int answer = vbOK;
+        std::optional<QString> text;
+    };
+    std::deque<Step> script;
+    std::vector<Shown> shownList;
+    QStringList unexpectedList;
+    void fail(const QString& what);
+};

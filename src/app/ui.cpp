@@ -1,0 +1,40 @@
+#include "app/ui.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+void DoEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void setTimerInterval(QTimer* timer, double ms) {
+    if (!timer) return;
+    const double r = std::nearbyint(ms);
+    if (!(r > 0)) {
+        timer->stop();
+        timer->setInterval(0);
+        return;
+    }
+    timer->setInterval(r > 2147483647.0 ? 2147483647 : int(r));
+}
+
+void setTimerEnabled(QTimer* timer, bool enabled) {
+    if (!timer) return;
+    if (enabled && timer->interval() > 0)
+        timer->start();
+    else
+        timer->stop();
+}
+
+double screenDpi() {
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (QScreen* s = app->primaryScreen()) return s->logicalDotsPerInch();
+    return 96.0;
+}
+
+int twipsToPixels(double twips) { return int(std::lround(twips * screenDpi() / 1440.0)); }
+
+double pixelsToTwips(int pixels) { return pixels * 1440.0 / screenDpi(); }

@@ -1,0 +1,16 @@
+#pragma once
+// Small helpers every window uses.
+class QTimer;
+
+// Lets queued events run (the system's DoEvents). Safe to call anywhere; places that
+// must not be re-entered keep their own guard flags.
+void DoEvents();
+// Sets a timer's interval; an interval of 0 or less stops it (a running 0 ms timer
+// would flood the host).
+void setTimerInterval(QTimer* timer, double ms);
+void setTimerEnabled(QTimer* timer, bool enabled);
+
+// Twips (1440 per inch) and pixels at the screen's resolution.
+double screenDpi();
+int twipsToPixels(double twips);
+double pixelsToTwips(int pixels);

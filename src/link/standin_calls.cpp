@@ -1,0 +1,5 @@
+#include "link/standin_calls.h"
+QStringList& linkStandinCalls() {
+    static QStringList calls;
+    return calls;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Test fixtures shared by every folder.
+#include "app/prompter.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A fresh state block (start values given), a private settings folder
+// (QORBIN_CONFIG_DIR), a private HOME-like folder, and a scripted prompter that fails
+// the test on any prompt it was not told to expect.
+class QorbinTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ScriptedPrompter prompts;
+    std::unique_ptr<QTemporaryDir> tmp;   // scratch folder of this test
+    QString configDir() const;
+};
+
+// Lets queued events run until pred() is true or ms pass; returns pred().
+bool waitUntil(const std::function<bool()>& pred, int ms = 5000);

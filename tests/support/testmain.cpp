@@ -1,0 +1,12 @@
+// GoogleTest inside a QApplication (widgets run on Qt's offscreen platform).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qorbin"));
+    QApplication::setOrganizationName(QStringLiteral("Brightwell"));
+    return RUN_ALL_TESTS();
+}
