@@ -7,4 +7,7 @@
 #include <QStringList>
 
 struct LinkState {
+    QByteArray receivebuffer;  // host text handed to the receive pipeline
+    QByteArray worktext;       // the current token cut by Picktext
+    QByteArray HOLDTEXT;       // host text held back by the Received hand-over
 };

@@ -1,0 +1,3 @@
+#pragma once
+// The receive pipeline: processes the host text waiting in receivebuffer.
+void terminalreceive();

@@ -1,0 +1,9 @@
+#pragma once
+// Drawing host screens on Dataform, and the display set-up.
+
+// Draws the current host screen (every caller passes 0).
+void DisplayDataForm(int flag);
+// Hides every control of the host screen.
+void ClearDataform();
+// Applies the display set-up (fonts, colours, character cell, terminal rows).
+void YarSetup();
