@@ -1,0 +1,36 @@
+#pragma once
+// The host's users, Kez accounts and operators, read from <data>/users.txt:
+//   user NAME PASSWORD                        operating-system login
+//   account NAME code|password                how the account asks for the operator
+//   operator ACCOUNT CODE PASSWORD NAME...    an operator of an account ("-" = no password)
+// Names compare without case, passwords exactly.
+
+#include <QString>
+#include <QVector>
+
+namespace kezhost {
+
+struct HostOperator {
+    QString account, code, password, name;
+};
+
+class UserTable {
+public:
+    bool load(const QString& dataDir, QString* error);
+
+    bool checkUser(const QString& user, const QString& password) const;
+    bool hasAccount(const QString& account) const;
+    // True when the account asks "ENTER PASSWORD" rather than "OPERATOR CODE".
+    bool passwordOnly(const QString& account) const;
+    const HostOperator* findOperator(const QString& account, const QString& code) const;
+    const HostOperator* findByPassword(const QString& account, const QString& password) const;
+
+private:
+    struct User { QString name, password; };
+    struct Account { QString name; bool passwordOnly = false; };
+    QVector<User> m_users;
+    QVector<Account> m_accounts;
+    QVector<HostOperator> m_operators;
+};
+
+} // namespace kezhost
