@@ -10,6 +10,7 @@ constexpr int BadBase64Char = 2;     // Base64Decode: "Bad character In Base64 s
 constexpr int InvalidArgument = 5;   // Invalid procedure call or argument
 constexpr int Overflow = 6;
 constexpr int OutOfMemory = 7;
+constexpr int TypeMismatch = 13;
 constexpr int BadFileName = 52;      // Bad file name or number
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;

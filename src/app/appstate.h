@@ -144,4 +144,16 @@ struct AppState {
     QString loginstyle;
     int loginstate = 0;  // -1 failed, 0..4 login steps, 5 logged in
     int dockterminal = 0;
+
+    // from autosetup.ini (empty: not given; see app/autosetup.h)
+    QString autohostname;
+    QString autousername;
+    QString autopassword;
+    QString autoport;
+    QString autoprotocol;
+    QString autoaccount;
+    QString autooperator;
+    QString autooperatorpassword;
+    QString autologinstyle;
+    QString autodashmode;
 };

@@ -1,38 +1,220 @@
 #include "app/debuglog.h"
 
 #include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/prompter.h"
+#include "app/settings.h"
+#include "app/text8bit.h"
+#include "app/ui.h"
+#include "app/vb.h"
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
 #include <memory>
 
-// Minimal version; trimming, the start-up opening and the commands come with their tests.
-
 namespace {
-std::unique_ptr<QFile>& logFile() {
-    static std::unique_ptr<QFile> f;
-    return f;
+struct DebugLog {
+    std::unique_ptr<QFile> file;
+    std::function<QDateTime()> clock;
+    std::function<void(const QString&)> opener;
+    std::function<void(bool)> checkHook;
+    bool checkMark = false;
+};
+
+DebugLog& dlog() {
+    static DebugLog d;
+    return d;
+}
+
+QDateTime now() { return dlog().clock ? dlog().clock() : QDateTime::currentDateTime(); }
+
+// "date time" of the moment of writing, as the off and write lines carry it.
+QByteArray nowText() {
+    const QDateTime t = now();
+    return (DateText(t) + u' ' + TimeText(t)).toLatin1();
+}
+
+void setCheckMark(bool on) {
+    dlog().checkMark = on;
+    if (dlog().checkHook) dlog().checkHook(on);
+}
+
+// Passwords shorter than this are left alone: masking them would garble the lines.
+constexpr qsizetype minMaskedSecret = 4;
+
+QByteArray masked(QByteArray line) {
+    for (const QString* secret : {&emul().hostpassword, &emul().odbcpassword}) {
+        const QByteArray s = stringToWin1252(*secret);
+        if (s.size() >= minMaskedSecret) line.replace(s, QByteArrayLiteral("********"));
+    }
+    return line;
+}
+
+// The failure number of a log that cannot be opened or written.
+int fileFailure(const QString& path) {
+    const QFileInfo dir(QFileInfo(path).absolutePath());
+    if (!dir.isDir()) return errnum::PathNotFound;
+    const QFileInfo fi(path);
+    if (fi.isDir()) return errnum::PathFileAccess;
+    if ((fi.exists() && !fi.isWritable()) || (!fi.exists() && !dir.isWritable())) return errnum::PermissionDenied;
+    return errnum::PathFileAccess;
+}
+
+void openForAppend() {
+    const QString path = debugLogPath();
+    auto f = std::make_unique<QFile>(path);
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Append)) throw AppError(fileFailure(path));
+    dlog().file = std::move(f);
+}
+
+// Appends one whole line whether or not debugging is on; 52 when the log is not open.
+void writeLine(const QByteArray& line) {
+    QFile* f = dlog().file.get();
+    if (!f || !f->isOpen()) throw AppError(errnum::BadFileName);
+    const QByteArray bytes = masked(line) + "\r\n";
+    if (f->write(bytes) != bytes.size() || !f->flush()) throw AppError(fileFailure(f->fileName()));
+}
+
+// The session and version lines that every opening writes.
+void writeHeader() {
+    const QByteArray& p = emul().logprefix;
+    writeLine(p + "Session:" + p);
+    writeLine(p + p + "Version " + QByteArray::number(QORBIN_VERSION_MAJOR) + '.' +
+              QByteArray::number(QORBIN_VERSION_MINOR) + '.' + QByteArray::number(QORBIN_VERSION_PATCH));
+}
+
+void trimFile(const QString& path) {
+    if (!QFileInfo(path).isFile()) return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw AppError(fileFailure(path));
+    const qint64 size = f.size();
+    if (size <= DebugLogKeep) return;  // below the limit, or exactly the part to keep
+    // The newest DebugLogKeep bytes and the one before them: the kept part starts after
+    // the first line end found there, so it begins at a line start.
+    if (!f.seek(size - DebugLogKeep - 1)) throw AppError(errnum::PathFileAccess);
+    const QByteArray tail = f.read(DebugLogKeep + 1);
+    f.close();
+    if (tail.size() != DebugLogKeep + 1) throw AppError(errnum::PathFileAccess);
+    const qsizetype lf = tail.indexOf('\n');
+    const QByteArray kept = lf < 0 ? QByteArray() : tail.mid(lf + 1);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) throw AppError(fileFailure(path));
+    if (out.write(kept) != kept.size() || !out.commit()) throw AppError(fileFailure(path));
 }
 }  // namespace
 
-QByteArray makeLogPrefix() {
-    const QDateTime now = QDateTime::currentDateTime();
-    return "<<" + now.toString(QStringLiteral("M/d/yyyy h:mm:ss AP")).toLatin1() + ">>";
-}
+QString debugLogPath() { return emul().debugfolder + emul().debugfile; }
+
+QByteArray makeLogPrefix() { return "<<" + nowText() + ">>"; }
 
 void DebugWrite(const QByteArray& text, bool doublePrefix) {
-    if (emul().debugon != 1 || !logFile() || !logFile()->isOpen()) return;
+    if (emul().debugon != 1 || !debugLogIsOpen()) return;
     QByteArray line = emul().logprefix;
     if (doublePrefix) line += emul().logprefix;
-    line += text;
-    line += "\r\n";
-    logFile()->write(line);
-    logFile()->flush();
+    try {
+        writeLine(line + text);
+    } catch (const AppError&) {
+        // A log that can no longer be written loses the line; the operation goes on.
+    }
 }
 
-void TrimDebug(const QString&) {}
-void OpenDebugLogAtStartup() {}
-void DebugOnOff() {}
-void ViewDebugLog() {}
-void CloseDebugLog() { logFile().reset(); }
-bool debugLogIsOpen() { return logFile() && logFile()->isOpen(); }
+void TrimDebug(const QString& fileName) {
+    Operation op(QStringLiteral("TrimDebug"));
+    op.step([&] { trimFile(emul().debugfolder + fileName); });
+}
+
+void OpenDebugLogAtStartup() {
+    EMULMAIN& e = emul();
+    e.debugon = ReadConfigValue(QStringLiteral("DebuggingMode")).isOne() ? 1 : 0;
+    if (e.debugon == 1) {
+        if (!QFileInfo(e.debugfolder).isDir()) {
+            MsgBox(e.debugfolder + QStringLiteral(" cannot be found, debugging is turned off."), vbOKOnly);
+            e.debugon = 0;
+        } else {
+            TrimDebug(e.debugfile);
+            try {
+                CloseDebugLog();
+                openForAppend();
+                e.logprefix = makeLogPrefix();
+                writeHeader();
+            } catch (const AppError&) {
+                CloseDebugLog();
+                setCheckMark(false);
+                throw;
+            }
+        }
+    }
+    setCheckMark(e.debugon == 1);
+}
+
+void DebugOnOff() {
+    EMULMAIN& e = emul();
+    if (e.debugon == 1) {
+        DebugWrite("Debug Off:<<" + nowText() + ">>");
+        e.debugon = 0;
+        CloseDebugLog();
+        setCheckMark(false);
+        return;
+    }
+    // Turning on: a missing file or a refused right lets the next step try; any other
+    // failure ends the command quietly, leaving debugging off and the mark as it was.
+    Operation op(QStringLiteral("DebugOnOff"));
+    op.handle([](const AppError& x) {
+        return x.number == errnum::FileNotFound || x.number == errnum::PermissionDenied ? Recovery::Next : Recovery::End;
+    });
+    op.steps({
+        [] { CloseDebugLog(); },
+        [] { openForAppend(); },
+        [&] { e.logprefix = makeLogPrefix(); },
+        [] { writeHeader(); },
+        [&] { e.debugon = 1; },
+        [] { setCheckMark(true); },
+    });
+}
+
+void ViewDebugLog() {
+    EMULMAIN& e = emul();
+    Operation op(QStringLiteral("ViewDebugLog"));
+    op.handle([&](const AppError& x) {
+        if (x.number == errnum::PathNotFound) {
+            MsgBox(e.debugfolder + QStringLiteral(" not valid, debugging turned off"), vbOKOnly);
+            e.debugon = 0;
+        }
+        return Recovery::End;
+    });
+    op.steps({
+        [] {
+            CloseDebugLog();
+            DoEvents();
+        },
+        [] {
+            const QString path = debugLogPath();
+            if (dlog().opener)
+                dlog().opener(path);
+            else
+                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        },
+        // The log stays open afterwards; other writers write only while debugon is 1.
+        [] { openForAppend(); },
+        [&] { writeLine(e.logprefix + "Debug Write:<<" + nowText() + ">>"); },
+    });
+}
+
+void CloseDebugLog() { dlog().file.reset(); }
+
+bool debugLogIsOpen() { return dlog().file && dlog().file->isOpen(); }
+
+bool debugCheckMark() { return dlog().checkMark; }
+
+void setDebugCheckMarkHook(std::function<void(bool)> hook) {
+    dlog().checkHook = std::move(hook);
+    if (dlog().checkHook) dlog().checkHook(dlog().checkMark);
+}
+
+void setDebugLogOpener(std::function<void(const QString&)> opener) { dlog().opener = std::move(opener); }
+
+void setDebugLogClock(std::function<QDateTime()> clock) { dlog().clock = std::move(clock); }

@@ -1,6 +1,8 @@
 #include "app/emulmain.h"
 
-#include <QTime>
+#include "app/vb.h"
+
+#include <QDateTime>
 #include <memory>
 
 namespace {
@@ -106,8 +108,7 @@ void InitSharedState() {
     e.uploadresult = 0;
 
     e.erroranswer = 0;
-    e.startuplog = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toLatin1() +
-                   " KEZ-VO Load started. \r\n";
+    e.startuplog = TimeText(QDateTime::currentDateTime()).toLatin1() + " KEZ-VO Load started. \r\n";
     e.keepalive = 0;
     e.desktopwindow = 0;
 }

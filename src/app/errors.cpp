@@ -3,8 +3,10 @@
 #include "app/debuglog.h"
 #include "app/emulmain.h"
 #include "app/prompter.h"
+#include "app/text8bit.h"
 #include "link/reconnect.h"
 
+#include <QSet>
 #include <new>
 
 namespace {
@@ -20,17 +22,52 @@ void runReconnect() {
     }
     reconnecting = false;
 }
+
+QSet<QString> nameSet(const char* names) {
+    const QStringList list = QString::fromLatin1(names).split(u' ', Qt::SkipEmptyParts);
+    return QSet<QString>(list.begin(), list.end());
+}
+
+// Window handlers whose error line carries logprefix twice: of Dataform, of the help
+// window and of the operator prompt.
+bool writesPrefixTwice(const QString& operation) {
+    static const QSet<QString> names = nameSet(
+        "menu_termon_error DIMDISPLAY_MOUSEMOVE DIMDISPLAY_MOUSEUP EDIT_CLICK Form_Keydown IGRID_MOUSEUP "
+        "ImageButton INQLIST_DBLCLICK inqlist_Keydown LINKBUTTON_MOUSEMOVE Form_Load Form_MouseMove "
+        "Form_QueryUnload Form_Resize menu_opensession menu_paste Normal menu_savesession supportsite_click "
+        "terminalreset_click termwind_keydown termwind_keypress termwind_mousedown termwind_mousemove "
+        "termwind_mouseup trainingguide_click DisplayTerm GetTerm wpdatainput_keydown wpdatainput_keypress "
+        "wpok_click dashload FormResize "
+        "yarENDHELP_Keydown yarhelp_Keydown yarhelpbox_Keydown "
+        "oper_ok_button_click");
+    return names.contains(operation);
+}
+
+// Lookup loads whose error line names the database user (never its password).
+bool namesDatabaseUser(const QString& operation) {
+    static const QSet<QString> names = nameSet(
+        "yarprod_filterprod FilterProdRows yarprod_filtersales loadprod loadsales prodload loadcust loadvend");
+    return names.contains(operation);
+}
 }  // namespace
 
+QString errorBoxText(const QString& operation, int number, const QString& description, const ErrorDetail& detail) {
+    return QStringLiteral("ERROR %1 ").arg(number) + description + detail.boxTail.value_or(QStringLiteral(" in ") + operation);
+}
+
+QByteArray errorLogLine(const QString& operation, int number, const QString& description, const ErrorDetail& detail) {
+    QString beforeIn = detail.logBeforeIn;
+    if (beforeIn.isEmpty() && namesDatabaseUser(operation)) beforeIn = QStringLiteral(" user ") + emul().odbcuser;
+    const QString line = QStringLiteral("Error:<<%1 ").arg(number) + description + beforeIn +
+                         detail.logTail.value_or(QStringLiteral(" in ") + operation) + QStringLiteral(">>");
+    return stringToWin1252(line);
+}
+
 int ErrorEval(const QString& operation, int number, const QString& description, const ErrorDetail& detail) {
-    const QString in = QStringLiteral(" in ") + operation;
-    const QString box = QStringLiteral("ERROR %1 %2").arg(number).arg(description) + detail.boxTail.value_or(in);
-    if (emul().debugon == 1) {
-        const QString line = QStringLiteral("Error:<<%1 %2").arg(number).arg(description) + detail.logBeforeIn +
-                             detail.logTail.value_or(in) + QStringLiteral(">>");
-        DebugWrite(line.toLatin1(), detail.doublePrefix);
-    }
-    int answer = MsgBox(box, vbAbortRetryIgnore);
+    if (emul().debugon == 1)
+        DebugWrite(errorLogLine(operation, number, description, detail),
+                   detail.doublePrefix || writesPrefixTwice(operation));
+    int answer = MsgBox(errorBoxText(operation, number, description, detail), vbAbortRetryIgnore);
     if (answer != vbAbort && answer != vbRetry) answer = vbIgnore;
     emul().erroranswer = answer;
     return answer;

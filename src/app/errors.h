@@ -3,6 +3,7 @@
 // trap failures: Retry repeats the failed step, Ignore goes on with the next one,
 // Abort runs reconnect and abandons the operation.
 #include "app/apperror.h"
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,9 +18,17 @@ struct ErrorDetail {
 };
 
 // Shows "ERROR n desc in op" with Abort/Retry/Ignore, writes the error line while the
-// debug log is on, stores the answer in erroranswer and returns it (3, 4 or 5).
+// debug log is on, stores the answer in erroranswer and returns it (3 Abort, 4 Retry,
+// 5 Ignore; any other answer counts as Ignore). The window handlers that write the
+// prefix twice, and the lookup loads whose line carries " user " and odbcuser before
+// " in ", are known here by name; detail adds to that.
 int ErrorEval(const QString& operation, int number, const QString& description,
               const ErrorDetail& detail = {});
+// The box text and the log line (after the prefix) that ErrorEval writes.
+QString errorBoxText(const QString& operation, int number, const QString& description,
+                     const ErrorDetail& detail = {});
+QByteArray errorLogLine(const QString& operation, int number, const QString& description,
+                        const ErrorDetail& detail = {});
 
 // What an operation's own failure case decides.
 enum class Recovery {

@@ -8,17 +8,25 @@ QString GetSpecialFolder(int folder);
 QString FindComputerName();
 // The system's temporary folder, with a closing "/".
 QString TempDirectory();
-// 1 when the folder exists, 0 when it was missing and has just been created.
+// 1 when the folder (workfolder; docsfolder + "/Reports") can be entered, 0 when it
+// was missing and has just been created; a failure to create it (AppError 75) goes to
+// the caller. Other failures go to ErrorEval under the procedure's name: Abort runs
+// reconnect and gives 0, Retry looks again, Ignore gives 1. The work folder is made
+// for this user alone; one owned by another user, or a link, fails with 70. Neither
+// changes the current folder.
 int Checktempdir();
 int Checkreportsdir();
-// Deletes the files directly inside workfolder (only when it lies under the system
-// temporary folder); failures end it quietly.
+// Deletes the ordinary files directly inside workfolder (not hidden files, not
+// sub-folders), only when workfolder lies inside the system's temporary folder. The
+// first file that cannot be deleted ends it quietly.
 void Cleartempdir();
-// The folder step of start-up: workfolder, programfiles, docsfolder, dsnfile,
-// debugfolder, debugfile. False when the work folder cannot be made (message shown).
+// The folder step of start-up: reportsfolder, workfolder (checked twice; after two
+// failed checks shows workfolder + " could not be created." and returns false, and the
+// program ends), programfiles, docsfolder (created when missing; a failure throws 75
+// after every field is set), dsnfile, debugfolder, debugfile.
 bool PrepareFolders();
 
 // A name from the host, a file or the operator made safe to use as one file name:
-// no "/", "\", ":", NUL or control characters, no leading dots, not "." or "..".
-// Returns "" when nothing usable is left.
+// no "/", "\", ":", NUL or control characters, no leading dots or blanks, so never
+// "." or "..". Returns "" when nothing usable is left.
 QString cleanFileName(const QString& name);

@@ -19,6 +19,8 @@ public:
     bool isText() const { return kind == Kind::Text; }
     QString toString() const;      // numbers as decimal text, missing as ""
     qint32 toInt() const;          // numbers as they are, text through Val
+    // A flag counts as set when its value, text or number, equals 1.
+    bool isOne() const;
     bool operator==(const RegValue& o) const = default;
 
 private:
@@ -45,5 +47,20 @@ RegValue ReadConfigValue(const QString& valueName, const QString& section = {});
 void WriteConfigValue(const QString& valueName, const QVariant& value, const QString& section = {});
 void WriteConfigString(const QString& valueName, const QString& value, const QString& section = {});
 
+// Groups writes (SaveConfig writes the whole tree at once): while one is alive, writes
+// are kept and reads see them; when the outermost one ends they go to the file in one
+// write. Without it every write reads and writes the file.
+class SettingsBatch {
+public:
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+};
+
 // True when any value or key exists below the given key path.
 bool registryKeyExists(const QString& keyPath);
+
+// The reader on the text of a settings file, as ReadRegistryValue reads the file (for
+// checking the reader on any bytes). Never fails: what it cannot read reads as "".
+RegValue readSettingsText(const QByteArray& fileText, const QString& keyPath, const QString& valueName);

@@ -1,5 +1,6 @@
 #include "app/text8bit.h"
 
+#include <QHash>
 #include <array>
 
 namespace {
@@ -30,20 +31,21 @@ QString convert(const QByteArray& bytes, F one) {
     return out;
 }
 
+// The byte for each character above 0x7F, built once per table.
+using ReverseTable = QHash<char16_t, char>;
 template <typename F>
-QByteArray reverse(const QString& s, F one) {
+ReverseTable reverseTable(F one) {
+    ReverseTable t;
+    for (int b = 0xFF; b >= 0x80; --b) t.insert(one(static_cast<unsigned char>(b)).unicode(), char(b));
+    return t;
+}
+
+QByteArray reverse(const QString& s, const ReverseTable& table) {
     QByteArray out;
     out.reserve(s.size());
     for (QChar c : s) {
         const char16_t u = c.unicode();
-        if (u < 0x80) {
-            out.append(char(u));
-            continue;
-        }
-        int found = -1;
-        for (int b = 0x80; b < 0x100 && found < 0; ++b)
-            if (one(static_cast<unsigned char>(b)).unicode() == u) found = b;
-        out.append(found < 0 ? '?' : char(found));
+        out.append(u < 0x80 ? char(u) : table.value(u, '?'));
     }
     return out;
 }
@@ -51,10 +53,16 @@ QByteArray reverse(const QString& s, F one) {
 
 QChar cp437ToChar(unsigned char b) { return b < 0x80 ? QChar(b) : QChar(cp437High[b - 0x80]); }
 QString cp437ToString(const QByteArray& bytes) { return convert(bytes, cp437ToChar); }
-QByteArray stringToCp437(const QString& s) { return reverse(s, cp437ToChar); }
+QByteArray stringToCp437(const QString& s) {
+    static const ReverseTable table = reverseTable(cp437ToChar);
+    return reverse(s, table);
+}
 
 QChar win1252ToChar(unsigned char b) {
     return (b >= 0x80 && b < 0xA0) ? QChar(w1252Mid[b - 0x80]) : QChar(b);
 }
 QString win1252ToString(const QByteArray& bytes) { return convert(bytes, win1252ToChar); }
-QByteArray stringToWin1252(const QString& s) { return reverse(s, win1252ToChar); }
+QByteArray stringToWin1252(const QString& s) {
+    static const ReverseTable table = reverseTable(win1252ToChar);
+    return reverse(s, table);
+}

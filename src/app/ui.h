@@ -14,3 +14,6 @@ void setTimerEnabled(QTimer* timer, bool enabled);
 double screenDpi();
 int twipsToPixels(double twips);
 double pixelsToTwips(int pixels);
+// A character row counts 240 twips where a size is given in rows (26 rows: 6240).
+inline constexpr int TwipsPerRow = 240;
+inline constexpr double rowsToTwips(double rows) { return rows * TwipsPerRow; }

@@ -2,53 +2,121 @@
 
 #include "app/apperror.h"
 
+#include <QDateTime>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
+#include <optional>
+#include <string>
 
 namespace {
-template <typename T>
-double valOf(const T& s) {
-    // The system's Val ignores blanks, tabs and line feeds anywhere in the number.
-    std::string t;
-    t.reserve(size_t(s.size()));
-    for (auto ch : s) {
-        const int c = int(ch);
-        if (c == ' ' || c == '\t' || c == '\n') continue;
-        if (c < 0 || c > 127) break;
-        t.push_back(char(c));
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+int hexDigit(int c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 99;
+}
+
+// Reads the characters of a text one at a time, skipping what Val skips. Characters
+// outside ASCII read as 0x80, which ends any number.
+template <typename S>
+class ValScanner {
+public:
+    explicit ValScanner(const S& s) : text(s) { skip(); }
+    int peek() const { return pos < text.size() ? code(text[pos]) : -1; }
+    int peekAfter() const {
+        qsizetype p = pos + 1;
+        while (p < text.size() && skippable(code(text[p]))) ++p;
+        return p < text.size() ? code(text[p]) : -1;
     }
-    if (t.size() >= 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
-        const int base = (t[1] == 'H' || t[1] == 'h') ? 16 : 8;
+    void next() {
+        ++pos;
+        skip();
+    }
+
+private:
+    static int code(char c) { return static_cast<unsigned char>(c) < 128 ? int(c) : 0x80; }
+    static int code(QChar c) { return c.unicode() < 128 ? int(c.unicode()) : 0x80; }
+    static bool skippable(int c) { return c == ' ' || c == '\t' || c == '\n'; }
+    void skip() {
+        while (pos < text.size() && skippable(code(text[pos]))) ++pos;
+    }
+    const S& text;
+    qsizetype pos = 0;
+};
+
+template <typename S>
+double valOf(const S& s) {
+    ValScanner<S> in(s);
+    if (in.peek() == '&') {
+        const int kind = in.peekAfter();
+        const int base = (kind == 'H' || kind == 'h') ? 16 : (kind == 'O' || kind == 'o') ? 8 : 0;
+        if (base == 0) return 0;
+        in.next();
+        in.next();
+        // Up to eight digits; four or fewer are a 16-bit value, more a 32-bit one,
+        // both read as signed (&HFFFF is -1).
         long long v = 0;
-        size_t i = 2;
-        for (; i < t.size() && i < 18; ++i) {
-            const int d = std::isxdigit(static_cast<unsigned char>(t[i])) ? std::stoi(std::string(1, t[i]), nullptr, 16) : 99;
-            if (d >= base) break;
+        int digits = 0;
+        for (int d = hexDigit(in.peek()); d < base && digits < 11; d = hexDigit(in.peek())) {
             v = v * base + d;
+            ++digits;
+            in.next();
         }
+        if (base == 16 && digits <= 4 && v > 0x7FFF) v -= 0x10000;
+        else if (v > 0x7FFFFFFFLL && v <= 0xFFFFFFFFLL) v -= 0x100000000LL;
         return double(v);
     }
-    size_t i = 0;
     std::string num;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) num.push_back(t[i++]);
+    if (in.peek() == '+' || in.peek() == '-') {
+        num.push_back(char(in.peek()));
+        in.next();
+    }
     bool digits = false;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) num.push_back(t[i++]), digits = true;
-    if (i < t.size() && t[i] == '.') {
-        num.push_back(t[i++]);
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) num.push_back(t[i++]), digits = true;
+    for (; isDigit(in.peek()); in.next()) num.push_back(char(in.peek())), digits = true;
+    if (in.peek() == '.') {
+        num.push_back('.');
+        in.next();
+        for (; isDigit(in.peek()); in.next()) num.push_back(char(in.peek())), digits = true;
     }
     if (!digits) return 0;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
+    const int e = in.peek();
+    if (e == 'e' || e == 'E' || e == 'd' || e == 'D') {
+        in.next();
         std::string ex = "e";
-        size_t j = i + 1;
-        if (j < t.size() && (t[j] == '+' || t[j] == '-')) ex.push_back(t[j++]);
+        if (in.peek() == '+' || in.peek() == '-') {
+            ex.push_back(char(in.peek()));
+            in.next();
+        }
         bool exdigits = false;
-        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ex.push_back(t[j++]), exdigits = true;
+        for (; isDigit(in.peek()) && ex.size() < 12; in.next()) ex.push_back(char(in.peek())), exdigits = true;
         if (exdigits) num += ex;
     }
     const double v = std::strtod(num.c_str(), nullptr);
     return std::isfinite(v) ? v : 0;
+}
+
+// The decimal grammar of IsNumeric on an already trimmed text.
+bool decimalForm(const QString& t) {
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto at = [&](qsizetype k) { return k < n ? t[k].unicode() : char16_t(0); };
+    if (at(i) == u'+' || at(i) == u'-') ++i;
+    bool digits = false;
+    while (isDigit(at(i))) ++i, digits = true;
+    if (at(i) == u'.') {
+        ++i;
+        while (isDigit(at(i))) ++i, digits = true;
+    }
+    if (!digits) return false;
+    if (at(i) == u'e' || at(i) == u'E' || at(i) == u'd' || at(i) == u'D') {
+        ++i;
+        if (at(i) == u'+' || at(i) == u'-') ++i;
+        if (!isDigit(at(i))) return false;
+        while (isDigit(at(i))) ++i;
+    }
+    return i == n;
 }
 
 template <typename S>
@@ -62,32 +130,56 @@ S midOf(const S& s, int start, int length) {
 template <typename S>
 int instrOf(int start, const S& s, const S& find) {
     if (start < 1) throw AppError(errnum::InvalidArgument);
-    if (start > s.size()) return find.isEmpty() && start == s.size() + 1 ? 0 : 0;
+    if (s.isEmpty() || start > s.size()) return 0;
     if (find.isEmpty()) return start;
     const qsizetype at = s.indexOf(find, start - 1);
     return at < 0 ? 0 : int(at + 1);
 }
+
+template <typename S>
+S trimBlanksOf(const S& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ') ++a;
+    while (b > a && s[b - 1] == u' ') --b;
+    return s.mid(a, b - a);
+}
 }  // namespace
 
 double Val(const QByteArray& s) { return valOf(s); }
-double Val(const QString& s) {
-    QByteArray b;
-    b.reserve(s.size());
-    for (QChar c : s) b.append(c.unicode() < 128 ? char(c.unicode()) : char(0x80));
-    return valOf(b);
+double Val(const QString& s) { return valOf(s); }
+
+namespace {
+// The value of an already trimmed decimal text; nullopt when it is not one, infinity
+// when it lies beyond the double range.
+std::optional<double> decimalValue(const QString& t) {
+    if (!decimalForm(t)) return std::nullopt;
+    QByteArray ascii = t.toLatin1();
+    for (char& c : ascii)
+        if (c == 'd' || c == 'D') c = 'e';
+    return std::strtod(ascii.constData(), nullptr);
 }
+}  // namespace
 
 bool IsNumeric(const QString& s) {
-    const QString t = s.trimmed();
-    if (t.isEmpty()) return false;
-    bool ok = false;
-    t.toDouble(&ok);
-    if (ok) return true;
-    // A leading "." or a trailing "." read as numbers too ("5." and ".5").
-    return false;
+    const auto v = decimalValue(s.trimmed());
+    return v && std::isfinite(*v);
 }
 
-double RoundHalfEven(double v) { return std::nearbyint(v); }  // default rounding mode: to even
+double CDblChecked(const QString& s) {
+    const auto v = decimalValue(s.trimmed());
+    if (!v) throw AppError(errnum::TypeMismatch);
+    if (!std::isfinite(*v)) throw AppError(errnum::Overflow);
+    return *v;
+}
+
+double RoundHalfEven(double v) {
+    if (!std::isfinite(v)) return v;
+    const double low = std::floor(v);
+    const double diff = v - low;
+    if (diff < 0.5) return low;
+    if (diff > 0.5) return low + 1;
+    return std::fmod(low, 2.0) == 0 ? low : low + 1;
+}
 
 int16_t CIntChecked(double v) {
     const double r = RoundHalfEven(v);
@@ -109,17 +201,8 @@ int InStr(int start, const QString& s, const QString& find) { return instrOf(sta
 int InStr(const QString& s, const QString& find) { return instrOf(1, s, find); }
 QByteArray Left(const QByteArray& s, int n) { return s.left(n < 0 ? 0 : n); }
 QByteArray Right(const QByteArray& s, int n) { return s.right(n < 0 ? 0 : n); }
+QByteArray TrimBlanks(const QByteArray& s) { return trimBlanksOf(s); }
+QString TrimBlanks(const QString& s) { return trimBlanksOf(s); }
 
-QByteArray TrimBlanks(const QByteArray& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == ' ') ++a;
-    while (b > a && s[b - 1] == ' ') --b;
-    return s.mid(a, b - a);
-}
-
-QString TrimBlanks(const QString& s) {
-    qsizetype a = 0, b = s.size();
-    while (a < b && s[a] == u' ') ++a;
-    while (b > a && s[b - 1] == u' ') --b;
-    return s.mid(a, b - a);
-}
+QString DateText(const QDateTime& t) { return t.toString(QStringLiteral("M/d/yyyy")); }
+QString TimeText(const QDateTime& t) { return t.toString(QStringLiteral("h:mm:ss AP")); }
