@@ -49,6 +49,17 @@ public:
     QPushButton* cmdok = nullptr;
     QPushButton* cmdcancel = nullptr;
     QProgressBar* prglogin = nullptr;
+
+    // Fills the boxes from the settings (runs once, when the form is first used).
+    void Form_Load();
+    // Applies the settings and starts a login (also Enter in the host name, user name,
+    // password and account boxes).
+    void cmdok_Click();
+    // Hides the form while the link is up.
+    void cmdcancel_Click();
+    // Copy the login user into the governed boxes and lock them (ticked), or unlock.
+    void useloginoper_Click();
+    void useloginuser_Click();
 };
 
 // The one instance (created on first use).

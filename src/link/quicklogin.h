@@ -23,6 +23,19 @@ public:
     QPushButton* cmdok = nullptr;
     QPushButton* cmdcancel = nullptr;
     QPushButton* cmdadvanced = nullptr;
+
+    // Fills the boxes from hostuser, hostpassword and KezLogin's operator box.
+    void Form_Load();
+    void Form_Activate();
+    // Starts the login (also Enter in the user name or password box).
+    void cmdok_Click();
+    // Hides the window while the link is up.
+    void cmdcancel_Click();
+    // Hides this window and brings up KezLogin at its host name.
+    void cmdadvanced_Click();
+
+protected:
+    bool event(QEvent* e) override;
 };
 
 QuickLogin& quickLogin();

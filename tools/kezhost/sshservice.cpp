@@ -47,8 +47,7 @@ public:
     ~SshChannel() override {
         m_stop = true;
         if (m_worker.joinable()) m_worker.join();
-        if (m_channel) ssh_channel_free(m_channel);
-        ssh_free(m_session);
+        ssh_free(m_session);  // the worker has freed the channel
     }
 
     void write(const QByteArray& bytes) override {
@@ -151,6 +150,16 @@ private:
     }
 
     void run() {
+        work();
+        if (m_channel) {
+            ssh_channel_close(m_channel);
+            ssh_channel_free(m_channel);
+            m_channel = nullptr;
+        }
+        ssh_disconnect(m_session);
+    }
+
+    void work() {
         long timeout = 30;
         ssh_options_set(m_session, SSH_OPTIONS_TIMEOUT, &timeout);
         if (ssh_handle_key_exchange(m_session) != SSH_OK) {
@@ -159,14 +168,12 @@ private:
         }
         QString user;
         if (!authenticate(&user)) {
-            ssh_disconnect(m_session);
             failEarly(QStringLiteral("authentication failed"));
             return;
         }
         QByteArray term;
         int cols = 0, rows = 0;
         if (!openShell(&term, &cols, &rows)) {
-            ssh_disconnect(m_session);
             failEarly(QStringLiteral("no shell was opened"));
             return;
         }
@@ -202,8 +209,6 @@ private:
             if (!m_out.isEmpty()) ssh_channel_write(m_channel, m_out.constData(), uint32_t(m_out.size()));
         }
         ssh_channel_send_eof(m_channel);
-        ssh_channel_close(m_channel);
-        ssh_disconnect(m_session);
         post([this] { Q_EMIT closed(); });
     }
 

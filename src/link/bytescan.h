@@ -1,0 +1,79 @@
+#pragma once
+// Forward searches over a growing byte buffer that remember where they got to, so a
+// loop that asks again from a later position never scans the same bytes twice. The
+// receive road asks "where is the next ESC / ESC H / EOT ..." once per token; with
+// these the cost over a whole buffer stays linear.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <cstring>
+
+class ForwardFind {
+public:
+    // One of the bytes a, b (b < 0: only a).
+    static ForwardFind anyOf(char a, int b = -1) {
+        ForwardFind f;
+        f.set[0] = a;
+        f.set[1] = b < 0 ? a : char(b);
+        return f;
+    }
+    static ForwardFind text(QByteArray pattern) {
+        ForwardFind f;
+        f.pat = std::move(pattern);
+        return f;
+    }
+
+    // The first match at or after `from` in buf, or -1.
+    qsizetype find(const QByteArray& buf, qsizetype from) {
+        if (from < 0) from = 0;
+        qsizetype start = from;
+        if (lastFrom >= 0 && from >= lastFrom) {
+            if (lastHit >= 0) {
+                if (from <= lastHit) return lastHit;
+            } else {
+                // nothing in [lastFrom, scannedTo): go on where the last look ended
+                start = qMax(from, scannedTo - qsizetype(pat.isEmpty() ? 0 : pat.size() - 1));
+            }
+        }
+        lastFrom = from;
+        lastHit = search(buf, start);
+        scannedTo = buf.size();
+        return lastHit;
+    }
+
+    // The buffer lost its first n bytes.
+    void shift(qsizetype n) {
+        if (lastFrom < n) {
+            reset();
+            return;
+        }
+        lastFrom -= n;
+        if (lastHit >= 0) lastHit -= n;
+        scannedTo -= n;
+    }
+    void reset() {
+        lastFrom = -1;
+        lastHit = -1;
+        scannedTo = 0;
+    }
+
+private:
+    qsizetype search(const QByteArray& buf, qsizetype start) const {
+        if (start >= buf.size()) return -1;
+        if (!pat.isEmpty()) return buf.indexOf(pat, start);
+        const char* d = buf.constData();
+        const qsizetype n = buf.size();
+        if (set[0] == set[1]) {
+            const void* p = std::memchr(d + start, set[0], size_t(n - start));
+            return p ? static_cast<const char*>(p) - d : -1;
+        }
+        for (qsizetype i = start; i < n; ++i)
+            if (d[i] == set[0] || d[i] == set[1]) return i;
+        return -1;
+    }
+
+    char set[2] = {0, 0};
+    QByteArray pat;
+    qsizetype lastFrom = -1;
+    qsizetype lastHit = -1;
+    qsizetype scannedTo = 0;
+};

@@ -1,0 +1,91 @@
+#include "link/linkui.h"
+
+#include "link/kezlogin.h"
+#include "platform/commandbars/commandbars.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr int SendKeepAlivesId = 1079;
+
+QWidget* findWindow(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name) return top;
+        if (QWidget* w = top->findChild<QWidget*>(name)) return w;
+    }
+    return nullptr;
+}
+
+QWidget* dataformWindow() { return findWindow(QStringLiteral("Dataform")); }
+
+CommandBarControl* keepAliveCommand() {
+    QWidget* form = dataformWindow();
+    if (!form) return nullptr;
+    auto* bars = form->findChild<CommandBars*>(QStringLiteral("FKEYBAR"));
+    return bars ? bars->findControl(std::nullopt, SendKeepAlivesId) : nullptr;
+}
+
+// The check mark while the command bar is not there.
+bool keepAliveMark = false;
+
+}  // namespace
+
+namespace linkui {
+
+void setDataformCaption(const QString& text) {
+    if (QWidget* form = dataformWindow()) form->setWindowTitle(text);
+}
+
+void setDataformBusyPointer(bool busy) {
+    QWidget* form = dataformWindow();
+    if (!form) return;
+    if (busy)
+        form->setCursor(Qt::WaitCursor);
+    else
+        form->unsetCursor();
+}
+
+bool dataformBusyPointer() {
+    QWidget* form = dataformWindow();
+    return form && form->testAttribute(Qt::WA_SetCursor) && form->cursor().shape() == Qt::WaitCursor;
+}
+
+void showSessionManagerPane() {
+    QWidget* box = findWindow(QStringLiteral("dashsession"));
+    for (QWidget* w = box; w; w = w->parentWidget()) {
+        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
+            dock->show();
+            dock->raise();
+            return;
+        }
+    }
+}
+
+void showKezLoginForm() { kezLogin().show(); }
+
+QTimer* keepAliveTimer() {
+    if (QWidget* form = dataformWindow())
+        if (auto* t = form->findChild<QTimer*>(QStringLiteral("Keepalivetimer"))) return t;
+    static QTimer* own = [] {
+        auto* t = new QTimer(qApp);
+        t->setObjectName(QStringLiteral("Keepalivetimer"));
+        return t;
+    }();
+    return own;
+}
+
+bool keepAliveCommandChecked() {
+    if (CommandBarControl* c = keepAliveCommand()) return c->checked();
+    return keepAliveMark;
+}
+
+void setKeepAliveCommandChecked(bool checked) {
+    keepAliveMark = checked;
+    if (CommandBarControl* c = keepAliveCommand()) c->setChecked(checked);
+}
+
+}  // namespace linkui

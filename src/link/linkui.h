@@ -1,0 +1,27 @@
+#pragma once
+// What the host link shows on the main windows: small functions so that the link does
+// not depend on the windows' classes. Each finds its window by name and does nothing
+// while that window is not loaded.
+#include <QString>
+
+class QTimer;
+
+namespace linkui {
+
+// Dataform's caption.
+void setDataformCaption(const QString& text);
+// Dataform's mouse pointer: the hourglass while busy, else the default pointer.
+void setDataformBusyPointer(bool busy);
+bool dataformBusyPointer();
+// The session-manager pane of Dataform's docking frame: shown and brought to the front.
+void showSessionManagerPane();
+// The login settings form KezLogin made visible.
+void showKezLoginForm();
+// The keep-alive timer Keepalivetimer of Dataform (a timer of the link while Dataform
+// is not loaded).
+QTimer* keepAliveTimer();
+// The check mark of the command "Send Keep Alives" (id 1079) of Dataform's command bars.
+bool keepAliveCommandChecked();
+void setKeepAliveCommandChecked(bool checked);
+
+}  // namespace linkui

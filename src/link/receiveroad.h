@@ -1,0 +1,69 @@
+#pragma once
+// The receive road's own pieces: the hand-over limits, Picktext, the Telnet
+// negotiation and the observers that tests and diagnostics attach.
+#include "link/bytescan.h"
+
+#include <QByteArray>
+#include <functional>
+
+// Largest text the road keeps waiting for its end: a held HOLDTEXT (waiting for ESC "ZZ"
+// or for the end of a host command) or an unready rest of receivebuffer. At this size
+// the text is handed on as it stands, so no host output can grow memory without bound.
+inline constexpr qsizetype MaxHeldText = 1 << 20;
+// Largest Telnet subnegotiation waited for; a longer one without IAC SE is dropped
+// (its IAC SB and option) and what follows reads as text.
+inline constexpr qsizetype MaxSubnegotiation = 4096;
+
+// Telnet bytes.
+namespace telnet {
+constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+constexpr unsigned char IS = 0, TTYPE = 24;
+}  // namespace telnet
+
+// Cuts the next host token off the front of buffer into worktext and returns it.
+// start: the position after which the next ESC and RS are looked for (callers pass 1);
+// cut: set to the number of characters taken. An empty result means the buffer is not
+// ready (GUI mode: a host command or cursor address not yet complete); it is then left
+// unchanged.
+QByteArray Picktext(int start, long& cut, QByteArray& buffer);
+
+// Where the pipeline stands in receivebuffer. Between calls everything consumed has
+// been dropped (pos is 0); within a call tokens are taken by moving pos.
+struct ReceiveRoad {
+    qsizetype pos = 0;
+    bool literalHead = false;  // the byte at pos is data (the second byte of IAC IAC)
+    ForwardFind esc = ForwardFind::anyOf(27);
+    ForwardFind escH = ForwardFind::text(QByteArrayLiteral("\x1bH"));
+    ForwardFind eot = ForwardFind::anyOf(4);
+    ForwardFind eotEtx = ForwardFind::anyOf(4, 3);
+    ForwardFind sessionCmd = ForwardFind::text(QByteArrayLiteral("ENTERSESSIONCOMMAND:"));
+    // What the last call left, to tell an appended buffer from a replaced one.
+    qsizetype leftSize = -1;
+    QByteArray leftHead;
+    // Counts replacements of the buffer (a new session): a running call starts afresh.
+    quint64 generation = 0;
+
+    void resetScans();
+    void resetAll();
+    // At the start of a call: keeps the scans when buf is what was left plus new text.
+    void sync(const QByteArray& buf);
+    // At the end of a call: drops the consumed front of buf.
+    void compact(QByteArray& buf);
+};
+ReceiveRoad& receiveRoad();
+
+// The length of the next token at r.pos (start 1), or 0 when the buffer is not ready.
+qsizetype pickLength(const QByteArray& buf, ReceiveRoad& r);
+
+// Answers and consumes the Telnet commands at r.pos. Returns false when a command at
+// the head is not complete yet (it stays in the buffer for the next call).
+bool telnetNegotiate(const QByteArray& buf, ReceiveRoad& r);
+
+// Takes off the front of typeahead what the host echoed: the token (as the interpreter
+// left it) from its fifth character on.
+void trimTypeahead(const QByteArray& token, QByteArray& typeahead);
+
+// Observers (tests, diagnostics): each text moved from HOLDTEXT into receivebuffer, and
+// each token as it is handed to the login and the interpreters.
+std::function<void(const QByteArray&)>& linkHandoverTap();
+std::function<void(const QByteArray&)>& linkTokenTap();

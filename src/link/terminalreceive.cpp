@@ -1,0 +1,189 @@
+// terminalreceive: the receive pipeline. Answers Telnet negotiation at the head of the
+// buffer, cuts tokens with Picktext, stores host grid cells, feeds the print capture,
+// and hands every other token to the scripted login (while it runs) and then to the
+// GUI parser or the Wyse 60 interpreter.
+//
+// Tokens are taken by moving an offset through receivebuffer; the consumed front is
+// dropped once when the call ends, so a long buffer is never copied per token.
+#include "link/terminalreceive.h"
+
+#include "app/debuglog.h"
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/vb.h"
+#include "link/hostsessions.h"
+#include "link/linkui.h"
+#include "link/loginsequence.h"
+#include "link/receiveroad.h"
+#include "screen/screen.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+// Host grid numbers that a grid control can have, and the most cells kept (a host
+// cannot grow the store without bound; cells already stored are still replaced).
+constexpr int MaxGridNumber = 3000;
+constexpr qsizetype MaxGridCells = 200000;
+
+QByteArray cellNumber(const QByteArray& field) {
+    return QByteArray::number(RoundHalfEven(Val(field)) + 0.0, 'f', 0);
+}
+
+// ESC "HL" field0,grid,row,col[,...] "|" text: stores text under "grid:row:col".
+void gridCell(const QByteArray& token) {
+    const qsizetype bar = token.indexOf('|');
+    if (bar < 0) return;
+    const QList<QByteArray> fields = token.mid(3, bar - 3).split(',');
+    if (fields.size() < 4) return;
+    const double grid = RoundHalfEven(Val(fields.at(1)));
+    if (!(grid >= 0 && grid <= MaxGridNumber)) return;
+    const QByteArray key = cellNumber(fields.at(1)) + ':' + cellNumber(fields.at(2)) + ':' + cellNumber(fields.at(3));
+    auto& cells = emul().gridcells;
+    if (cells.size() >= MaxGridCells && !cells.contains(key)) return;
+    // The grids of host screens read their cells from this store when they paint.
+    cells.insert(key, token.mid(bar + 1));
+}
+
+int callDepth = 0;
+
+}  // namespace
+
+void trimTypeahead(const QByteArray& token, QByteArray& typeahead) {
+    qsizetype i = 4, k = 0;
+    while (i < token.size() && k < typeahead.size() && token.at(i) == typeahead.at(k)) {
+        ++i;
+        ++k;
+    }
+    typeahead.remove(0, k);
+}
+
+void terminalreceive() {
+    // A direct call made while a call is running (from inside the message loop) is not
+    // run: the running call goes on until the buffer is used up or has to wait.
+    if (callDepth > 0) return;
+    ++callDepth;
+    EMULMAIN& e = emul();
+    ReceiveRoad& r = receiveRoad();
+    r.sync(e.receivebuffer);
+    struct Exit {
+        ReceiveRoad& r;
+        ~Exit() {
+            r.compact(emul().receivebuffer);
+            --callDepth;
+        }
+    } exitGuard{r};
+
+    bool jump = false;
+    Operation op(QStringLiteral("terminalreceive"));
+    op.handle([&](const AppError& err) {
+        if (err.description != QLatin1String("Timeout.")) return Recovery::Report;
+        jump = true;
+        return Recovery::Next;
+    });
+    enum class Flow { Go, Jump, End };
+    auto run = [&](const std::function<void()>& fn) {
+        jump = false;
+        if (!op.step(fn)) return Flow::End;
+        return jump ? Flow::Jump : Flow::Go;
+    };
+
+    if (e.debugon == 1) DebugWrite(" now entering terminalreceive....");
+    if (r.sessionCmd.find(e.receivebuffer, r.pos) >= 0) {
+        // the host asks for a host session command: show the session manager
+        if (run([] { sessionload(); }) == Flow::End) return;
+        if (run([] { linkui::showSessionManagerPane(); }) == Flow::End) return;
+    }
+
+    QByteArray& buf = e.receivebuffer;
+    quint64 generation = r.generation;
+    QByteArray previous;
+    bool skipHead = false;
+    for (;;) {
+        if (r.generation != generation) {
+            // a new session emptied the buffer meanwhile
+            generation = r.generation;
+            previous.clear();
+        }
+        if (r.pos > buf.size()) r.pos = buf.size();
+        if (r.pos >= buf.size()) break;
+
+        if (!skipHead && e.printtransparent != 1 && !r.literalHead && uchar(buf.at(r.pos)) == telnet::IAC) {
+            bool complete = true;
+            const Flow f = run([&] { complete = telnetNegotiate(buf, r); });
+            if (f == Flow::End) return;
+            if (f == Flow::Jump) {
+                skipHead = true;
+                continue;
+            }
+            if (!complete) break;  // a command split across reads waits for the rest
+            if (r.generation != generation) continue;
+        }
+        skipHead = false;
+        if (r.pos >= buf.size()) {
+            if (e.debugon == 1) DebugWrite(" no text , exiting terminal receive ....");
+            break;
+        }
+
+        e.fieldpending = 1;
+        qsizetype len = 0;
+        switch (run([&] { len = pickLength(buf, r); })) {
+        case Flow::End: return;
+        case Flow::Jump: skipHead = true; continue;
+        case Flow::Go: break;
+        }
+        if (len <= 0) break;  // not ready: the rest waits for more text
+        const bool literal = r.literalHead;
+        e.worktext = buf.mid(r.pos, len);
+        r.pos += len;
+        r.literalHead = false;
+
+        if (e.worktext.startsWith("\x1bHL")) {
+            if (run([&] { gridCell(e.worktext); }) == Flow::End) return;
+            skipHead = true;
+            continue;
+        }
+        if (e.guimode == 1 && (e.DATAON || e.MENUSON) && e.worktext == "\r\n") e.worktext.clear();
+
+        bool captured = false;
+        switch (run([&] { captured = PrintCapture(e.worktext); })) {
+        case Flow::End: return;
+        case Flow::Jump: skipHead = true; continue;
+        case Flow::Go: break;
+        }
+        if (captured) continue;
+
+        // A token that begins with IAC (left over after a cut) is dropped; commands at
+        // the head of the buffer are answered above.
+        if (e.printtransparent != 1 && !literal && !e.worktext.isEmpty() && uchar(e.worktext.at(0)) == telnet::IAC)
+            continue;
+
+        if (!e.worktext.isEmpty() && uchar(e.worktext.at(0)) > 31 && e.listactive == 0 && e.termecho == 0)
+            e.worktext.prepend(previous);
+        previous = e.worktext;
+        if (linkTokenTap()) linkTokenTap()(e.worktext);
+
+        if (e.loginstate < 5) {
+            switch (run([] { LoginSequence(); })) {
+            case Flow::End: return;
+            case Flow::Jump: skipHead = true; continue;
+            case Flow::Go: break;
+            }
+        }
+        switch (run([&] {
+            if (e.guimode == 1)
+                guiemulator();
+            else
+                wy60emulator();
+        })) {
+        case Flow::End: return;
+        case Flow::Jump: skipHead = true; continue;
+        case Flow::Go: break;
+        }
+        if (!e.typeahead.isEmpty()) trimTypeahead(e.worktext, e.typeahead);
+    }
+}
+
+std::function<void(const QByteArray&)>& linkTokenTap() {
+    static std::function<void(const QByteArray&)> tap;
+    return tap;
+}
