@@ -2,6 +2,10 @@
 // Terminal emulation: the Wyse 60 interpreter and the only ways the rest of the
 // program writes and reads the terminal.
 #include <QByteArray>
+#include <functional>
+
+class QUrl;
+class TermWind;
 
 // Interprets the token in worktext and writes it to the terminal control.
 void wy60emulator();
@@ -9,5 +13,55 @@ void wy60emulator();
 void DisplayTerm(const QByteArray& text);
 // The terminal's whole screen text, rows padded to full width and joined with CR LF.
 void GetTerm(QByteArray& text);
+QByteArray GetTerm();
 // Sends the string of function key n (1..24).
 void FunctionKeyPressed(int n);
+
+// ---- the terminal control ---------------------------------------------------------
+
+// The terminal control `termwind`: one instance, created on first use without a parent
+// (Dataform places it in termwindbox); made anew if its owner deleted it.
+TermWind* termwind();
+// Deletes the control and forgets the interpreter's column mode (tests).
+void resetTermwind();
+
+// Piece of the screen text from row and column (0-based), length characters or -1 for
+// the rest of the screen. Out-of-range arguments show a message and give "".
+QByteArray readScreen(TermWind* display, int row, int column, int length);
+
+// The video attribute of the ESC "G" sequence at the start of worktext: videomode and
+// the terminal's colours from attrpalette.
+void SetVideoDisplayStyle();
+
+// The answer to the host's identity query ESC SP ("QPT"/"QPM", version, CR).
+QByteArray TerminalIdReply();
+
+// ---- events of termwind ---------------------------------------------------------------
+
+void termwind_keydown(int keyCode, int shift);
+void termwind_keypress(int charCode);
+void termwind_mousedown(int button, int shift, int x, int y);
+void termwind_mousemove(int button, int shift, int x, int y);
+void termwind_mouseup(int button, int shift, int x, int y);
+// The right-button selection: mode "Down" or "Move", pointer in pixels.
+void drawselect(const QByteArray& mode, int x, int y);
+
+// ---- pass-through printing ----------------------------------------------------------
+
+// Prints printbuffer and a form feed as one raw job on the default printer.
+void PrintSub();
+// The capture steps of the receive pipeline for one token (ends, capture, starts).
+// Returns true when the token is taken by a transparent capture and must not be
+// interpreted; otherwise the token (possibly shortened) goes on.
+bool PrintCapture(QByteArray& token);
+
+// ---- opening what the host names ----------------------------------------------------
+
+// How an address or file is handed to the desktop (QDesktopServices by default; tests
+// install their own). Returns whether the desktop took it.
+using ShellOpener = std::function<bool(const QUrl&)>;
+void setShellOpener(ShellOpener opener);
+// Opens an http, https or mailto address, or an existing file that is neither
+// executable nor a desktop launcher; anything else is refused (debug line). Returns
+// whether it was handed on.
+bool ShellOpenHostPath(const QByteArray& path);

@@ -7,4 +7,14 @@
 #include <QStringList>
 
 struct TerminalState {
+    // 1 while Wyse line-drawing graphics are on (ESC "H" STX .. ESC "H" ETX).
+    int graphicsmode = 0;
+    // The terminal cursor when the right-button selection began; put back after each
+    // repaint of the selection and by the Copy command.
+    int savedcol = 0;
+    int savedrow = 0;
+    // The pass-through print capture (printing/printtransparent are in AppState).
+    QByteArray printbuffer;
+    // The last path or address the host asked to open.
+    QByteArray commandarg;
 };

@@ -1,0 +1,288 @@
+#include "platform/termctl/termwind.h"
+
+#include "app/text8bit.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+int shiftState(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= 1;
+    if (m & Qt::ControlModifier) s |= 2;
+    if (m & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+int buttonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int buttonsHeld(Qt::MouseButtons b) {
+    int s = 0;
+    if (b & Qt::LeftButton) s |= 1;
+    if (b & Qt::RightButton) s |= 2;
+    if (b & Qt::MiddleButton) s |= 4;
+    return s;
+}
+
+// Keys the terminal sends by their code; they never arrive as characters as well.
+bool sentByCode(int vk) {
+    if (vk >= 112 && vk <= 135) return true;  // F1..F24
+    switch (vk) {
+    case 9: case 19: case 33: case 34: case 36: case 37: case 38: case 39: case 40: case 45: case 46:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+TermWind::TermWind(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("termwind"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSize(10);
+    setTermFont(f);
+    model.setChangeHandler([this] { update(); });
+}
+
+TermWind::~TermWind() { model.setChangeHandler({}); }
+
+void TermWind::setRows(int rows) {
+    model.setRows(rows);
+    updateGeometry();
+    update();
+}
+
+void TermWind::setColumns(int columns) {
+    model.setColumns(columns);
+    updateGeometry();
+    update();
+}
+
+void TermWind::setTermFont(const QFont& f) {
+    QFont cellFont = f;
+    cellFont.setFixedPitch(true);
+    cellFont.setStyleHint(QFont::TypeWriter);
+    cellFont.setKerning(false);
+    setFont(cellFont);
+    measure();
+}
+
+void TermWind::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::FontChange) measure();
+    QWidget::changeEvent(e);
+}
+
+void TermWind::measure() {
+    const QFontMetrics fm(font());
+    cell = QSize(std::max(1, fm.horizontalAdvance(QLatin1Char('W'))), std::max(1, fm.height()));
+    ascent = fm.ascent();
+    updateGeometry();
+    update();
+}
+
+void TermWind::setDefaultColors(int foreColour, int backColour) {
+    defaultFore = foreColour;
+    defaultBack = backColour;
+    update();
+}
+
+QSize TermWind::sizeHint() const { return QSize(cell.width() * Columns(), cell.height() * Rows()); }
+QSize TermWind::minimumSizeHint() const { return QSize(cell.width() * 10, cell.height() * 2); }
+
+QColor TermWind::paletteColor(int colour) {
+    static const QRgb pc[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+                                0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return QColor(pc[colour & 0x0F]);
+}
+
+int TermWind::virtualKey(int k) {
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return 48 + (k - Qt::Key_0);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Clear: return 12;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+bool TermWind::event(QEvent* e) {
+    // The terminal takes its keys while it has the focus (no shortcut steals one);
+    // Alt combinations stay with the window's menus.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (!(k->modifiers() & Qt::AltModifier) || (k->modifiers() & Qt::ControlModifier)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+bool TermWind::focusNextPrevChild(bool) { return false; }  // Tab is a key for the host
+
+void TermWind::keyPressEvent(QKeyEvent* e) {
+    const int vk = virtualKey(e->key());
+    const int shift = shiftState(e->modifiers());
+    if (vk != 0) Q_EMIT keyDown(vk, shift);
+    if (sentByCode(vk)) return;
+    QByteArray chars;
+    if ((shift & 6) == 2 && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        chars = QByteArray(1, char(e->key() - Qt::Key_A + 1));  // Ctrl+letter: its control code
+    else if (!e->text().isEmpty())
+        chars = stringToWin1252(e->text());
+    for (char c : chars) Q_EMIT keyPress(static_cast<unsigned char>(c));
+}
+
+void TermWind::keyReleaseEvent(QKeyEvent* e) { e->accept(); }
+
+void TermWind::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        clearSelection();
+        selAnchorRow = selEndRow = std::clamp(p.y() / cell.height(), 0, Rows() - 1);
+        selAnchorCol = selEndCol = std::clamp(p.x() / cell.width(), 0, Columns() - 1);
+        selecting = true;
+    }
+    Q_EMIT mouseDown(buttonCode(e->button()), shiftState(e->modifiers()), p.x(), p.y());
+}
+
+void TermWind::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (selecting && (e->buttons() & Qt::LeftButton)) {
+        selEndRow = std::clamp(p.y() / cell.height(), 0, Rows() - 1);
+        selEndCol = std::clamp(p.x() / cell.width(), 0, Columns() - 1);
+        update();
+    }
+    Q_EMIT mouseMove(buttonsHeld(e->buttons()), shiftState(e->modifiers()), p.x(), p.y());
+}
+
+void TermWind::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        selecting = false;
+        // A click without a drag marks nothing.
+        if (selAnchorRow == selEndRow && selAnchorCol == selEndCol) clearSelection();
+    }
+    Q_EMIT mouseUp(buttonCode(e->button()), shiftState(e->modifiers()), p.x(), p.y());
+}
+
+void TermWind::setSelection(int startRow, int startColumn, int endRow, int endColumn) {
+    selAnchorRow = startRow;
+    selAnchorCol = startColumn;
+    selEndRow = endRow;
+    selEndCol = endColumn;
+    update();
+}
+
+void TermWind::clearSelection() {
+    selAnchorRow = selAnchorCol = selEndRow = selEndCol = -1;
+    selecting = false;
+    update();
+}
+
+bool TermWind::inSelection(int row, int column) const {
+    if (selAnchorRow < 0) return false;
+    // Reading order from the earlier cell to the later one, both included.
+    int r0 = selAnchorRow, c0 = selAnchorCol, r1 = selEndRow, c1 = selEndCol;
+    if (r1 < r0 || (r1 == r0 && c1 < c0)) {
+        std::swap(r0, r1);
+        std::swap(c0, c1);
+    }
+    if (row < r0 || row > r1) return false;
+    if (row == r0 && column < c0) return false;
+    if (row == r1 && column > c1) return false;
+    return true;
+}
+
+QByteArray TermWind::selectedText() const {
+    if (selAnchorRow < 0) return {};
+    QByteArray out;
+    for (int r = 0; r < Rows(); ++r) {
+        QByteArray line;
+        bool any = false;
+        const QByteArray text = model.rowText(r);
+        for (int c = 0; c < Columns(); ++c) {
+            if (!inSelection(r, c)) continue;
+            any = true;
+            line.append(text[c]);
+        }
+        if (!any) continue;
+        while (line.endsWith(' ')) line.chop(1);
+        if (!out.isEmpty()) out.append("\r\n");
+        out.append(line);
+    }
+    return out;
+}
+
+void TermWind::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.setFont(font());
+    const QRect area = e->rect();
+    p.fillRect(area, paletteColor(defaultBack));
+    const int cw = cell.width(), ch = cell.height();
+    const int r0 = std::max(0, area.top() / ch), r1 = std::min(Rows() - 1, area.bottom() / ch);
+    const int c0 = std::max(0, area.left() / cw), c1 = std::min(Columns() - 1, area.right() / cw);
+    const int curRow = model.cursorRow();
+    const int curCol = std::min(model.cursorColumn(), Columns() - 1);
+    const bool showCursor = model.cursorVisible();
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            const TermScreen::Cell x = model.cell(r, c);
+            int fg = x.fore < 0 ? defaultFore : x.fore;
+            int bg = x.back < 0 ? defaultBack : x.back;
+            bool swap = x.reverse;
+            if (inSelection(r, c)) swap = !swap;
+            if (showCursor && r == curRow && c == curCol) swap = !swap;
+            if (swap) std::swap(fg, bg);
+            const QRect box(c * cw, r * ch, cw, ch);
+            p.fillRect(box, paletteColor(bg));
+            if (x.ch != u' ') {
+                p.setPen(paletteColor(fg));
+                p.drawText(QPoint(box.left(), box.top() + ascent), QString(QChar(x.ch)));
+            }
+            if (x.underline) {
+                p.setPen(paletteColor(fg));
+                p.drawLine(box.left(), box.bottom() - 1, box.right(), box.bottom() - 1);
+            }
+        }
+    }
+}

@@ -1,0 +1,730 @@
+// wy60emulator: the terminal-mode interpreter of host output. The token in worktext is
+// processed in passes; each pass runs the steps below in order on what is left of it.
+#include "app/debuglog.h"
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/ui.h"
+#include "app/vb.h"
+#include "commands/commands.h"
+#include "link/senddata.h"
+#include "link/session.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/termctl/termwind.h"
+#include "screen/screen.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_p.h"
+
+#include <QFontMetricsF>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+constexpr char ESC = 27;
+constexpr char STX = 2;
+constexpr char ETX = 3;
+constexpr char EOT = 4;
+constexpr char BS = 8;
+constexpr char LFc = 10;
+constexpr char VT = 11;
+constexpr char FF = 12;
+constexpr char CRc = 13;
+constexpr char DC2 = 18;
+constexpr char DC4 = 20;
+constexpr char SUB = 26;
+constexpr char RS = 30;
+
+const QByteArray clearEol = QByteArrayLiteral("\x1b[K");
+const QByteArray clearScreen = QByteArrayLiteral("\x1b[2J");
+
+bool isLabelKey(char k) { return (k >= '0' && k <= ';') || (k >= 'P' && k <= '['); }
+
+// The Wyse graphics characters of linedrawtable turned into their PC codes, pair 1
+// first; with shifted, also the shifted forms (code + 64).
+void translateGraphics(QByteArray& w, bool shifted) {
+    const auto& t = emul().linedrawtable;
+    for (int c = 1; c <= 11; ++c) {
+        const char pc = char(t[1][c]);
+        const char wy = char(t[2][c]);
+        if (wy == 0) continue;
+        w.replace(wy, pc);
+        if (shifted) w.replace(char(wy + 64), pc);
+    }
+}
+
+// Check marks of the mouse-report commands 1067 and 1068 on FKEYBAR's third bar.
+void setCheck(CommandBar* bar, int id, bool on) {
+    if (!bar) return;
+    for (int i = 1; i <= bar->count(); ++i) {
+        CommandBarControl* c = bar->control(i);
+        if (c->id() == id) c->setChecked(on);
+        if (c->commandBar()) setCheck(c->commandBar(), id, on);
+    }
+}
+
+void markMouseReport(bool on) {
+    QWidget* df = terminal_p::findNamed(QStringLiteral("Dataform"));
+    if (!df) return;
+    auto* bars = df->findChild<CommandBars*>(QStringLiteral("FKEYBAR"));
+    if (!bars || bars->count() < 3) return;
+    CommandBar* third = bars->bar(3);
+    setCheck(third, 1067, on);
+    setCheck(third, 1068, !on);
+}
+
+// Cursor addressing: row and column outside 0..count (the count included) become 0.
+void setAddressedCursor(int row, int column) {
+    TermWind* t = termwind();
+    if (column < 0 || column > t->Columns()) column = 0;
+    if (row < 0 || row > t->Rows()) row = 0;
+    t->screen().setCursor(row, column);
+}
+
+class Interpreter {
+public:
+    Interpreter() : e(emul()), w(emul().worktext), t(termwind()) {}
+    // False when the call was abandoned (Abort).
+    bool run();
+
+private:
+    enum class Next { Pass, TextOutput, End };
+
+    Next pass();
+    Next dispatch();
+    Next textOutput();
+    // Cuts the token before position pos; what is cut goes in front of resttext.
+    void hold(qsizetype pos) {
+        if (pos >= w.size()) return;
+        rest.prepend(w.mid(pos));
+        w.truncate(pos);
+    }
+    void setCol(int c) { t->setCursorColumn(c); }
+    void setRow(int r) { t->setCursorRow(r); }
+    void setCursor(int r, int c) { t->screen().setCursor(r, c); }
+
+    // The handlers of the screen editing sequences and the host's own sequences.
+    void hostCommands(bool& ended);
+    void accountCapture();
+    void printControls();
+    void startTransparent(int seqLength);
+    void statusLine(bool& handled);
+    Next labelSequence();
+    void labelRow();
+    void identityReply();
+    void insertLine();
+    void deleteLine();
+    void deleteCharacter();
+    void clearToEndOfScreen();
+    void columnMode();
+    void mouseAndOpen();
+
+    EMULMAIN& e;
+    QByteArray& w;
+    TermWind* t;
+    QByteArray rest;
+};
+
+bool Interpreter::run() {
+    Operation op(QStringLiteral("wy60emulator"));
+    for (;;) {
+        Next n = Next::End;
+        bool failed = false;
+        const bool goOn = op.step([&] {
+            failed = true;
+            n = pass();
+            if (n == Next::TextOutput) n = textOutput();
+            failed = false;
+        });
+        if (!goOn) return !op.aborted();
+        if (failed) {
+            // Ignored failure: go on with what was held back.
+            if (rest.isEmpty()) return true;
+            w = rest;
+            rest.clear();
+            continue;
+        }
+        if (n == Next::End) return true;
+    }
+}
+
+Interpreter::Next Interpreter::pass() {
+    // 1. NULs
+    if (w.contains('\0')) w.replace(QByteArray(1, '\0'), QByteArray());
+
+    // 2. host commands, drops and the account
+    bool ended = false;
+    hostCommands(ended);
+    if (ended) return Next::End;
+
+    // 3. BS SP BS at column 0
+    if (t->cursorColumn() == 0) {
+        const qsizetype p = w.indexOf("\b \b");
+        if (p >= 0) {
+            w.remove(p, 3);
+            const int row = t->cursorRow();
+            setCursor(row > 0 ? row - 1 : 0, 79);
+            DisplayTerm(" ");
+            setCol(79);
+        }
+    }
+
+    // 4. print controls
+    printControls();
+
+    // 5. RS
+    if (const qsizetype p = w.indexOf(RS); p >= 0) {
+        w.remove(p, 1);
+        setCursor(0, 0);
+    }
+
+    // 6. SUB: clear screen
+    if (const qsizetype p = w.indexOf(SUB); p >= 0) {
+        w.remove(p, 1);
+        DisplayTerm(clearScreen);
+        setCursor(0, 0);
+    }
+
+    // 7. BS at the start
+    if (w.startsWith(BS)) {
+        w.remove(0, 1);
+        const int c = t->cursorColumn() - 1;
+        setCol(c <= 0 ? 0 : c);
+        DisplayTerm(QByteArray());
+        return Next::Pass;
+    }
+
+    // 8. VT at the start
+    if (w.startsWith(VT)) {
+        w.remove(0, 1);
+        const int r = t->cursorRow() - 1;
+        setRow(r <= 0 ? 0 : r);
+        DisplayTerm(QByteArray());
+        return Next::Pass;
+    }
+
+    // 9. FF
+    if (w.startsWith(FF)) {
+        w.remove(0, 1);
+        const int c = t->cursorColumn();
+        if (c < 79) setCol(c + 1);
+        DisplayTerm(QByteArray());
+        hold(0);
+    } else if (const qsizetype p = w.indexOf(FF); p > 0) {
+        hold(p);
+    }
+
+    // 10. CR LF at the start
+    if (w.startsWith("\r\n")) {
+        DisplayTerm(QByteArray(1, LFc));
+        setCol(0);
+        w.remove(0, 2);
+        return Next::Pass;
+    }
+
+    // 11. CR at the start
+    if (w.startsWith(CRc)) {
+        setCol(0);
+        w.remove(0, 1);
+        return Next::Pass;
+    }
+
+    // 12. CR later in the token
+    if (!w.startsWith(ESC)) {
+        if (const qsizetype p = w.indexOf(CRc); p > 0) hold(p);
+    }
+
+    // 13. graphics translation
+    if (e.graphicsmode == 1) translateGraphics(w, true);
+
+    // 14. embedded GUI switch
+    if (w.contains("\x1bH\x04G1")) {
+        e.guimode = 1;
+        e.DATAON = true;
+        senddata("K\r");
+    }
+
+    // 15. plain text
+    if (!w.startsWith(ESC)) return Next::TextOutput;
+
+    // 16. escape dispatch
+    return dispatch();
+}
+
+void Interpreter::hostCommands(bool& ended) {
+    if (w.startsWith("\x1bH\x04G")) QPTEvaluations();
+    if (w.startsWith("\x1bH\x04V")) QPTEvaluations();
+    if (w == "\x1bZZ") {
+        w.clear();
+        ended = true;
+        return;
+    }
+    if (w.startsWith("\x1bH\x04") && !e.DATAON && !e.MENUSON) {
+        w.clear();
+        ended = true;
+        return;
+    }
+    accountCapture();
+}
+
+void Interpreter::accountCapture() {
+    const qsizetype p = w.indexOf("Account:");
+    if (p < 0) return;
+    QByteArray a = w.mid(p + 8);
+    if (const qsizetype b = a.indexOf(' '); b >= 0) a.truncate(b);
+    if (const qsizetype b = a.indexOf('~'); b >= 0) a.truncate(b);
+    e.account = QString::fromLatin1(a).toUpper();
+    if (QWidget* df = terminal_p::findNamed(QStringLiteral("Dataform")))
+        df->setWindowTitle(getname(e.sessionnumber) + QLatin1Char('-') + e.account + QLatin1Char('-') +
+                           e.hostsession);
+}
+
+void Interpreter::printControls() {
+    bool copyStarted = false;
+    if (const qsizetype p = w.indexOf(DC2);
+        p >= 0 && !w.contains("\x1b[?5i\x12") && !w.contains("\x1b" "d#\x12")) {
+        w.remove(p, 1);
+        // The capture holds the token up to a DC4 that ends it in the same token.
+        const qsizetype end = w.indexOf(DC4, p);
+        e.printing = 1;
+        e.printbuffer = end >= 0 ? w.left(end) : w;
+        copyStarted = true;
+    }
+    if (const qsizetype p = w.indexOf(DC4); p >= 0) {
+        e.printing = 0;
+        e.printtransparent = 0;
+        if (!copyStarted) e.printbuffer += w.left(p);
+        PrintSub();
+        w.remove(p, 1);
+    }
+}
+
+void Interpreter::startTransparent(int seqLength) {
+    e.printing = 1;
+    e.printtransparent = 1;
+    w.remove(0, seqLength);
+    if (w.startsWith(DC2)) w.remove(0, 1);
+    e.printbuffer = w;
+    w.clear();
+}
+
+Interpreter::Next Interpreter::dispatch() {
+    const char c = w.size() > 1 ? w.at(1) : '\0';
+    if (w.size() < 2) return Next::TextOutput;
+    switch (c) {
+    case STX:
+        mouseAndOpen();
+        return Next::TextOutput;
+    case 'A':
+        if (w.startsWith("\x1b" "A14")) {
+            w.remove(0, 4);
+            return Next::Pass;
+        }
+        return Next::TextOutput;
+    case '(':
+    case ')':
+        w.remove(0, 2);
+        return Next::Pass;
+    case '[':
+        if (w.startsWith("\x1b[?5i")) {
+            startTransparent(5);
+            return Next::End;
+        }
+        if (w.startsWith("\x1b[?4i")) {
+            e.printing = 0;
+            e.printtransparent = 0;
+            w.remove(0, 5);
+            PrintSub();
+        }
+        return Next::TextOutput;
+    case '+':
+    case '*':
+        DisplayTerm(clearScreen);
+        t->clearScreen();
+        setCursor(0, 0);
+        if (w.size() < 6)
+            w.clear();
+        else
+            w.remove(0, 5);
+        return Next::Pass;
+    case 'd':
+        if (w.startsWith("\x1b" "d#")) {
+            startTransparent(3);
+            return Next::End;
+        }
+        w.clear();
+        return Next::TextOutput;
+    case 'c':
+    case '0':
+    case '1':
+    case 'O':
+    case 'e':
+    case '\'':
+    case CRc:
+        w.clear();
+        return Next::TextOutput;
+    case 'E':
+        insertLine();
+        w.remove(0, 2);
+        return Next::Pass;
+    case 'F': {
+        bool handled = false;
+        statusLine(handled);
+        if (!handled) w.remove(0, 2);
+        return Next::Pass;
+    }
+    case 'G':
+        SetVideoDisplayStyle();
+        if (w.size() <= 3)
+            w.clear();
+        else
+            w.remove(0, 3);
+        return Next::TextOutput;
+    case 'H': {
+        const char third = w.size() > 2 ? w.at(2) : '\0';
+        if (third == STX) e.graphicsmode = 1;
+        if (third == ETX) e.graphicsmode = 0;
+        w.remove(0, 3);
+        if (e.graphicsmode == 1) translateGraphics(w, false);
+        return Next::TextOutput;
+    }
+    case '=':
+        if (w.size() < 4) return Next::End;
+        setAddressedCursor(static_cast<unsigned char>(w.at(2)) - 32, static_cast<unsigned char>(w.at(3)) - 32);
+        w.remove(0, 4);
+        return Next::Pass;
+    case 'a': {
+        if (w.size() < 4) return Next::End;
+        const qsizetype r = w.indexOf('R', 2);
+        if (r < 0) return Next::End;
+        const qsizetype cpos = w.indexOf('C', r + 1);
+        if (cpos < 0) return Next::End;
+        const double row = RoundHalfEven(Val(w.mid(2, r - 2))) - 1;
+        const double col = RoundHalfEven(Val(w.mid(r + 1, cpos - r - 1))) - 1;
+        auto toInt = [](double v) { return v < -1e6 ? -1 : (v > 1e6 ? 1000000 : int(v)); };
+        setAddressedCursor(toInt(row), toInt(col));
+        w.remove(0, cpos + 1);
+        return Next::Pass;
+    }
+    case ';':
+        t->clearScreen();
+        setCursor(0, 0);
+        w.remove(0, 2);
+        return Next::Pass;
+    case 'r':
+        w.remove(0, 2);
+        return Next::Pass;
+    case 'z':
+        return labelSequence();
+    case ' ':
+        identityReply();
+        w.remove(0, 2);
+        return Next::TextOutput;
+    case 'R':
+        deleteLine();
+        w.remove(0, 2);
+        return Next::Pass;
+    case 'T':
+    case 't':
+        DisplayTerm(clearEol);
+        w.remove(0, 2);
+        return Next::Pass;
+    case 'W':
+        deleteCharacter();
+        w.remove(0, 2);
+        return Next::Pass;
+    case 'Y':
+        clearToEndOfScreen();
+        w.remove(0, 2);
+        return Next::Pass;
+    case '`':
+        columnMode();
+        w.remove(0, 3);
+        return Next::TextOutput;
+    default:
+        return Next::TextOutput;
+    }
+}
+
+void Interpreter::mouseAndOpen() {
+    if (w.size() > 2 && w.at(2) == '1') {
+        e.mousereport = 1;
+        markMouseReport(true);
+        w.remove(0, 3);
+    }
+    if (w.size() > 2 && w.at(2) == '0') {
+        e.mousereport = 0;
+        markMouseReport(false);
+        w.remove(0, 3);
+    }
+    if (w.size() > 2 && w.at(2) == '<') {
+        QByteArray arg = w.mid(3);
+        if (const qsizetype p = arg.indexOf(CRc); p >= 0) arg.truncate(p);
+        e.commandarg = arg;
+        ShellOpenHostPath(arg);
+        w.clear();
+    }
+}
+
+void Interpreter::statusLine(bool& handled) {
+    const qsizetype p = w.indexOf(CRc, 2);
+    if (p < 0) return;
+    QByteArray status = w.mid(2, p - 2);
+    if (status.size() < t->Columns()) status.append(QByteArray(t->Columns() - status.size(), ' '));
+    setCursor(24, 0);
+    DisplayTerm(status);
+    w.remove(0, p + 1);
+    handled = true;
+}
+
+Interpreter::Next Interpreter::labelSequence() {
+    if (w.size() < 3) return Next::End;
+    const char key = w.at(2);
+    if (isLabelKey(key)) {
+        const qsizetype p = w.indexOf(CRc);
+        if (p < 0) return Next::TextOutput;
+        QByteArray label = w.mid(3, p - 3);
+        w.remove(0, p + 1);
+        Print_Func_Label(label, QByteArray(1, key));
+        return Next::TextOutput;
+    }
+    if (w.size() == 3) w.append(' ');
+    if (key == ')' && w.at(3) == CRc) {
+        setCursor(24, 79);
+        DisplayTerm(QByteArray(t->Columns(), ' '));
+        w.remove(0, 4);
+        return Next::Pass;
+    }
+    return Next::End;
+}
+
+void Interpreter::labelRow() {
+    const int col = t->cursorColumn();
+    const int slot = int(RoundHalfEven((col - 1) / 10.0 + 1));
+    QByteArray label = w;
+    Print_Func_Label(label, QByteArray(1, char(47 + slot)));
+    e.videomode = 1;
+    terminal_p::setStyleColours(0);
+    DisplayTerm(QByteArray(w.size(), ' '));
+    w.clear();
+    rest.clear();
+}
+
+void Interpreter::identityReply() {
+    if (e.dashdefault == 1) e.guimode = 1;
+    senddata(TerminalIdReply());
+    e.loginstate = 5;
+}
+
+void Interpreter::insertLine() {
+    const int savedCol = t->cursorColumn();
+    const int savedRow = t->cursorRow();
+    const int target = savedCol == 80 ? savedRow + 1 : savedRow;
+    QByteArray screen;
+    GetTerm(screen);
+    QByteArray out;
+    const QByteArray blank = QByteArray(t->Columns(), ' ') + "\r\n";
+    for (int k = 0; k <= t->Rows() - 3; ++k) {
+        const qsizetype lf = screen.indexOf(LFc);
+        if (lf < 0) break;
+        if (k == target) out += blank;
+        out += screen.left(lf + 1);
+        screen.remove(0, lf + 1);
+    }
+    t->clearScreen();
+    DisplayTerm(out);
+    setCursor(savedRow, savedCol);
+}
+
+void Interpreter::deleteLine() {
+    const int savedCol = t->cursorColumn();
+    const int savedRow = t->cursorRow();
+    if (savedRow + 1 < t->Rows()) {
+        const QByteArray below = readScreen(t, savedRow + 1, 0, -1);
+        setCol(0);
+        for (int r = savedRow; r < t->Rows(); ++r) {
+            setRow(r);
+            DisplayTerm(clearEol);
+        }
+        setCursor(savedRow, 0);
+        DisplayTerm(below);
+    }
+    setCursor(savedRow, savedCol);
+}
+
+void Interpreter::deleteCharacter() {
+    const int savedCol = t->cursorColumn();
+    const int savedRow = t->cursorRow();
+    // The cursor row as the screen text holds it (the row runs to the next CR LF, or to
+    // the end of the screen on the last row).
+    const QByteArray piece = readScreen(t, savedRow, 0, std::max(132, t->Columns() + 2));
+    QByteArray row;
+    const qsizetype p = piece.indexOf("\r\n");
+    if (p >= 1)
+        row = piece.left(p);
+    else if (piece.size() >= t->Columns())
+        row = piece.left(t->Columns());
+    if (!row.isEmpty()) row = row.left(savedCol) + row.mid(savedCol + 1) + ' ';
+    setCursor(savedRow, 0);
+    DisplayTerm(clearEol + row.left(t->Columns()));
+    setCol(savedCol);
+}
+
+void Interpreter::clearToEndOfScreen() {
+    DisplayTerm(clearEol);
+    const int savedCol = t->cursorColumn();
+    const int savedRow = t->cursorRow();
+    for (int r = savedRow + 1; r <= t->Rows() - 1; ++r) {
+        setCursor(r, 0);
+        DisplayTerm(clearEol);
+    }
+    setCursor(savedRow, savedCol);
+}
+
+void Interpreter::columnMode() {
+    const char third = w.size() > 2 ? w.at(2) : '\0';
+    int columns = 80, screencolumns = 84, widths = 85;
+    bool setRows = true;
+    const FontSpec* spec = &e.largefont;
+    if (third == ';') {
+        columns = 132;
+        screencolumns = 137;
+        widths = 137;
+        spec = &e.smallfont;
+    } else if (third == '[') {
+        columns = 100;
+        screencolumns = 105;
+        widths = 105;
+        setRows = false;
+        spec = &e.smallfont;
+    }
+    e.screencolumns = screencolumns;
+    t->setColumns(columns);
+    if (setRows) t->setRows(e.termrows > 0 ? e.termrows : t->Rows());
+
+    QWidget* fonttest = terminal_p::findNamed(QStringLiteral("fonttest"));
+    QWidget* fonttestapp = terminal_p::findNamed(QStringLiteral("fonttestapp"));
+    auto giveFont = [&](const FontSpec& s) {
+        const QFont f = terminal_p::fontOf(s);
+        t->setTermFont(f);
+        if (fonttest) fonttest->setFont(f);
+        if (fonttestapp) fonttestapp->setFont(f);
+        return f;
+    };
+    QFont font = giveFont(*spec);
+
+    // Height: the window's height less the reserved part when it is taller than that.
+    QWidget* df = terminal_p::findNamed(QStringLiteral("Dataform"));
+    int heightPx = t->height();
+    if (df) {
+        const double dfTwips = pixelsToTwips(df->height());
+        const double h = dfTwips > e.reservedheight ? dfTwips - e.reservedheight : dfTwips;
+        heightPx = twipsToPixels(h);
+        if (columns == 80) {
+            const double wTwips = pixelsToTwips(1) * QFontMetricsF(font).height();
+            if (pixelsToTwips(heightPx) < std::nearbyint(27 * wTwips)) font = giveFont(e.smallfont);
+        }
+    }
+    const double widthTwips = pixelsToTwips(1) * QFontMetricsF(font).horizontalAdvance(QLatin1Char('W')) * widths;
+    t->resize(twipsToPixels(widthTwips), heightPx);
+    DoEvents();
+    if (df) df->update();
+}
+
+Interpreter::Next Interpreter::textOutput() {
+    // 1. function-key label row
+    if (t->cursorRow() >= 24 && w.size() > 1 && e.videomode == 3) {
+        labelRow();
+        return Next::End;
+    }
+    // 2. ESC "A3 "
+    if (w.startsWith("\x1b" "A3 ")) {
+        w.remove(0, 4);
+        DisplayTerm(clearEol);
+    }
+    // 3. CR LF alone
+    if (w == "\r\n") {
+        DisplayTerm(QByteArray(1, LFc));
+        setCol(0);
+        w.clear();
+    }
+    // 4. negative column
+    if (t->cursorColumn() < 0) setCol(0);
+    // 5. wrapping
+    const int columns = t->Columns();
+    const int col = t->cursorColumn();
+    if (columns < w.size() + col) {
+        const int n = columns - col - 1;
+        if (n >= 1) {
+            hold(n);
+        } else {
+            const int row = t->cursorRow();
+            if (row + 1 == e.termrows) {
+                DisplayTerm(QByteArray(1, LFc));
+                setCol(0);
+            } else {
+                setCursor(row + 1, 0);
+            }
+            hold(columns);
+        }
+    }
+    // 6. LF
+    if (const qsizetype p = w.indexOf(LFc); p >= 0) {
+        const int before = t->cursorColumn();
+        DisplayTerm(w.left(p + 1) + CRc);
+        if (p == 0) setCol(before);
+        w.remove(0, p + 1);
+        return Next::Pass;
+    }
+    // 7. CR later in the token
+    if (const qsizetype p = w.indexOf(CRc); p >= 1) hold(p + 1);
+    // 8. write
+    DisplayTerm(w);
+    // 9. what was held back
+    if (!rest.isEmpty()) {
+        w = rest;
+        rest.clear();
+        return Next::Pass;
+    }
+    return Next::End;
+}
+
+// Every pass looks through the whole token, so a very long token (a listing sent in one
+// piece) is taken in pieces of at most this size, cut at a line end where there is one.
+constexpr qsizetype PieceLimit = 2048;
+
+qsizetype pieceEnd(const QByteArray& text) {
+    if (text.size() <= PieceLimit) return text.size();
+    // The next piece starts with the CR (CR LF stays together); a bare LF ends its piece.
+    for (qsizetype i = PieceLimit; i > PieceLimit / 2; --i) {
+        if (text.at(i) == CRc) return i;
+        if (text.at(i - 1) == LFc) return i;
+    }
+    return PieceLimit;
+}
+
+}  // namespace
+
+void wy60emulator() {
+    QByteArray& w = emul().worktext;
+    if (w.size() <= PieceLimit) {
+        Interpreter().run();
+        return;
+    }
+    QByteArray remaining = std::move(w);
+    while (!remaining.isEmpty()) {
+        const qsizetype end = pieceEnd(remaining);
+        emul().worktext = remaining.left(end);
+        remaining.remove(0, end);
+        if (!Interpreter().run()) return;
+    }
+}
+
+QByteArray TerminalIdReply() {
+    const EMULMAIN& e = emul();
+    QByteArray r = e.dashdefault == 1 ? "QPT" : "QPM";
+    if (e.hostversion >= 1)
+        r += "V" + QByteArray::number(QORBIN_VERSION_MAJOR) + '.' + QByteArray::number(QORBIN_VERSION_MINOR) + '.' +
+             QByteArray::number(QORBIN_VERSION_PATCH);
+    r += CRc;
+    return r;
+}
