@@ -194,7 +194,7 @@ void KezLogin::Form_Load() {
     QString protocol = setting(QStringLiteral("HostProtocol"));
     if (protocol.isEmpty()) protocol = QStringLiteral("Telnet");
     if (!e.autoprotocol.isEmpty()) protocol = e.autoprotocol;
-    e.hostprotocol = protocol;
+    // (hostprotocol itself is given by start-up from the same values)
     QString defaultPort;
     QRadioButton* on = nullptr;
     if (protocol == QLatin1String("Telnet")) on = telnetprotocol, defaultPort = QStringLiteral("23");

@@ -1,0 +1,120 @@
+// Opening the host link and the login start without a form.
+#include "link/login.h"
+
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/prompter.h"
+#include "app/timinglog.h"
+#include "app/ui.h"
+#include "dashboard/dashpanes.h"
+#include "link/kezlogin.h"
+#include "link/linkui.h"
+#include "link/quicklogin.h"
+#include "link/session.h"
+#include "link/standin_calls.h"
+#include "link/terminalreceive.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+void status(const QString& text) {
+    if (kezLoaded()) kez().setMessage(text);
+}
+
+bool isSsh() { return emul().hostprotocol == QLatin1String("SSH"); }
+
+// The connect point: without a host the settings form comes up instead.
+bool noHost() {
+    const QString& h = emul().hostname;
+    if (!h.isEmpty() && h != QLatin1String("NULL")) return false;
+    KezLogin& k = kezLogin();
+    k.show();
+    k.raise();
+    return true;
+}
+}  // namespace
+
+int OpenTelnetConnection(int flag) {
+    EMULMAIN& e = emul();
+    e.hostname = kezLogin().txthostname->text();
+    TimingLog(" Open Telnet Connection.");
+    TimingLog(" Telnet Host:" + e.hostname.toUtf8() + "Protocol:" + e.hostprotocol.toUtf8());
+    status(QStringLiteral("Now Opening Telnet/SSH..."));
+    try {
+        setprotocol(e.hostprotocol, e.sessionnumber);
+    } catch (const AppError& err) {
+        MsgBox(err.description + QStringLiteral("\r\nFailed to Connect to ") + e.hostname + QStringLiteral(", Try Again ?"),
+               vbYesNo);
+        return 0;
+    }
+    if (noHost()) return 0;
+
+    const QString styleBefore = e.loginstyle;
+    tconnect(e.sessionnumber, e.hostname, e.hostport);
+    bool up = false;
+    for (int poll = 0; poll < 100; ++poll) {
+        if (checkstate(e.sessionnumber) != 0) {
+            up = true;
+            break;
+        }
+        if (e.connectreported) break;  // tconnect has already reported this failure
+        DoEvents();
+        dconnect(e.sessionnumber);
+    }
+    if (up) {
+        TimingLog(" Telnet Connected. ");
+        status(QStringLiteral("Telnet Connected ..."));
+        if (e.guimode == 0) linkui::setDataformCaption(QStringLiteral("Connected in Terminal Mode."));
+        return 0;
+    }
+
+    if (!e.connectreported) {
+        // The polls ran out with no error: ask here.
+        const int answer = MsgBox(QStringLiteral("\r\nFailed to Connect to ") + e.hostname + QStringLiteral(", Try Again ?"),
+                                  vbYesNo);
+        dconnect(e.sessionnumber);
+        if (answer == vbYes) {
+            e.hostname.clear();
+            noHost();
+            return 0;
+        }
+        if (flag == 0) {
+            e.loginstyle = QStringLiteral("nt");
+            return 0;
+        }
+        return 2;
+    }
+    // tconnect asked the question (or showed the refused login): act on the answer.
+    if (e.hostname.isEmpty()) {  // Yes: the operator retries from the settings form
+        noHost();
+        return 0;
+    }
+    if (e.loginstyle == QLatin1String("nt") && styleBefore != QLatin1String("nt") && flag != 0) {
+        e.loginstyle = styleBefore;  // No with flag 1: only the result tells
+        return 2;
+    }
+    return 0;
+}
+
+bool TerminalOnlySwitch() {
+    EMULMAIN& e = emul();
+    const bool terminalOnly = (kezLogin().txtaccount->text().isEmpty() && isSsh()) ||
+                              (e.loginstyle == QLatin1String("NONE") && !isSsh()) || e.guimode == 0;
+    if (!terminalOnly) return false;
+    Dataform& d = dataform();
+    d.termwind->setVisible(true);
+    showTerminalPane();
+    e.dockterminal = 12;
+    d.termwind->setEnabled(true);
+    d.termwind->setFocus();
+    e.loginstate = 5;
+    kezLogin().hide();
+    quickLogin().hide();
+    return true;
+}
+
+// Stand-in until the automatic login is wired: records the call.
+void AutoLogin() { linkStandinCalls() << QStringLiteral("AutoLogin"); }
