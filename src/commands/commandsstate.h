@@ -7,4 +7,16 @@
 #include <QStringList>
 
 struct CommandsState {
+    // The field request (N and W commands).
+    QByteArray fielddisplay;
+    QByteArray fielddata;
+    QByteArray fieldkind;
+    int fieldlength = 0;
+    int fieldwidth = 0;
+    int fieldcol = 0;
+    int fieldrow = 0;
+
+    // -1 while a host pick list or inquiry list is open; the L command's mode digit.
+    int listactive = 0;
+    int listmode = 0;
 };

@@ -25,7 +25,7 @@ protected:
         if (IsSkipped()) return;
         sessionTable().clear();
         emul().loginstate = 5;
-        kezLogin().txthostname->setText(gateway);
+        kezLogin().txthostname->setText(QStringLiteral("127.0.0.1"));
         form = &dataform();
         createsession(1);
     }

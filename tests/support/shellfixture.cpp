@@ -1,5 +1,6 @@
 #include "support/shellfixture.h"
 
+#include "app/emulmain.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/timinglog.h"
@@ -14,8 +15,13 @@
 #include "link/standin_calls.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
+#include "platform/uniobjects/uniobjects.h"
+#include "support/kezhost_process.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,9 +50,36 @@ void unloadAllWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+KezHostProcess* sharedTestHost(QString* why) {
+    static KezHostProcess* host = nullptr;
+    if (!host) host = new KezHostProcess();
+    if (!host->running() || host->port(QStringLiteral("gateway")) == 0 || host->port(QStringLiteral("telnet")) == 0) {
+        if (!host->start({QStringLiteral("--idle-exit"), QStringLiteral("900")})) {
+            if (why) *why = host->error();
+            return nullptr;
+        }
+        if (host->port(QStringLiteral("gateway")) == 0 || host->port(QStringLiteral("telnet")) == 0) {
+            if (why) *why = QStringLiteral("kezhost gave no gateway or telnet port");
+            return nullptr;
+        }
+    }
+    return host;
+}
+
 void ShellTest::SetUp() {
     useSaneTestBackend();
     QorbinTest::SetUp();
+    QString why;
+    KezHostProcess* host = sharedTestHost(&why);
+    if (!host) GTEST_SKIP() << "no test host: " << why.toStdString();
+    telnetPort = host->port(QStringLiteral("telnet"));
+    gatewayPort = host->port(QStringLiteral("gateway"));
+    setDefaultGatewayPort(gatewayPort);
+    connectionSettings();
+    EMULMAIN& e = emul();
+    e.account = QStringLiteral("KEZ");
+    e.odbcuser = QStringLiteral("kez");
+    e.odbcpassword = QStringLiteral("kezpw");
     unloadAllWindows();
     linkStandinCalls().clear();
     resetMainGuard();
@@ -54,6 +87,7 @@ void ShellTest::SetUp() {
     resetVersionCheckHooks();
     setTimingFileOpener(nullptr);
     Dataform::leftButtonDown = [] { return false; };
+    loginFormFromSettings();
 }
 
 void ShellTest::TearDown() {
@@ -62,6 +96,29 @@ void ShellTest::TearDown() {
     resetVersionCheckHooks();
     setTimingFileOpener(nullptr);
     QorbinTest::TearDown();
+}
+
+void ShellTest::connectionSettings() {
+    setting(QStringLiteral("Hostname"), QStringLiteral("127.0.0.1"));
+    setting(QStringLiteral("HostPort"), telnetPort);
+    setting(QStringLiteral("Account"), QStringLiteral("KEZ"));
+    setting(QStringLiteral("ODBCUser"), QStringLiteral("kez"));
+    setting(QStringLiteral("ODBCPassword"), QStringLiteral("kezpw"));
+    setting(QStringLiteral("Operator"), QStringLiteral("OP1"));
+}
+
+void ShellTest::loginFormFromSettings() {
+    KezLogin& kl = kezLogin();
+    kl.txthostname->setText(ReadConfigValue(QStringLiteral("Hostname")).toString());
+    kl.txtaccount->setText(ReadConfigValue(QStringLiteral("Account")).toString());
+    const QString style = ReadConfigValue(QStringLiteral("Login")).toString();
+    kl.autologinnt->setChecked(style == QLatin1String("NT"));
+    kl.autologinunix->setChecked(style == QLatin1String("UNIX"));
+    kl.autologinnone->setChecked(style == QLatin1String("NONE"));
+    const QString protocol = ReadConfigValue(QStringLiteral("HostProtocol")).toString();
+    kl.telnetprotocol->setChecked(protocol.isEmpty() || protocol == QLatin1String("Telnet"));
+    kl.sshprotocol->setChecked(protocol == QLatin1String("SSH"));
+    kl.sslprotocol->setChecked(protocol == QLatin1String("SSL"));
 }
 
 void ShellTest::setting(const QString& name, const QVariant& value) { WriteConfigValue(name, value); }

@@ -11,7 +11,22 @@ protected:
 
     // Writes a value of the current profile's key.
     void setting(const QString& name, const QVariant& value);
+    // Writes the connection settings of the test host under the current profile.
+    void connectionSettings();
+    // Fills the login settings form's connection boxes from the settings, as its load
+    // does (host name, account, login style, protocol); call again after changing them.
+    void loginFormFromSettings();
+    // The shared test host on 127.0.0.1: the settings name it (HostPort its Telnet
+    // port) with the account KEZ and the database user kez; the database client's
+    // default port is its gateway's.
+    quint16 telnetPort = 0;
+    quint16 gatewayPort = 0;
 };
+
+class KezHostProcess;
+// One test host (kezhost) shared by the tests of a program; nullptr and a reason when
+// it cannot be started.
+KezHostProcess* sharedTestHost(QString* why);
 
 // Points SANE at a configuration folder that lists only the "test" backend (once per
 // process, before SANE starts).

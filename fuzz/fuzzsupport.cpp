@@ -1,0 +1,31 @@
+#include "fuzzsupport.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+}  // namespace
+
+void fuzzSetUp(bool withGui) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qInstallMessageHandler(quietMessages);
+    static QTemporaryDir scratch;
+    qputenv("QORBIN_CONFIG_DIR", QDir(scratch.path()).filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("HOME", scratch.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", QDir(scratch.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    if (withGui) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "qorbin-fuzz";
+        static char* argv[] = {name, nullptr};
+        static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
+    }
+}

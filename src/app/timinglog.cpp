@@ -1,0 +1,159 @@
+#include "app/timinglog.h"
+
+#include "app/apperror.h"
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/text8bit.h"
+#include "app/ui.h"
+#include "hostdb/hostdb.h"
+#include "shell/dataform.h"
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTime>
+#include <QUrl>
+
+namespace {
+QByteArray& pendingLines() {
+    static QByteArray p;
+    return p;
+}
+
+std::function<bool(const QUrl&)>& opener() {
+    static std::function<bool(const QUrl&)> o = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
+    return o;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(twipsToPixels(left), 0, twipsToPixels(width), twipsToPixels(495));
+    return b;
+}
+}  // namespace
+
+SqlLogPane::SqlLogPane(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("sqllog"));
+    setAutoFillBackground(true);
+    setGeometry(twipsToPixels(2400), twipsToPixels(3840), twipsToPixels(4335), twipsToPixels(2295));
+    sqllogclose = button(this, "sqllogclose", QStringLiteral("Close"), 0, 975);
+    sqllogmail = button(this, "sqllogmail", QStringLiteral("Download Log"), 1080, 1455);
+    sqllogsend = button(this, "sqllogsend", QStringLiteral("Send to YAR"), 2640, 1455);
+    sqllogtext = new QPlainTextEdit(this);
+    sqllogtext->setObjectName(QStringLiteral("sqllogtext"));
+    sqllogtext->setReadOnly(true);
+    sqllogtext->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sqllogtext->move(0, twipsToPixels(480));
+    connect(sqllogclose, &QPushButton::clicked, this, &SqlLogPane::sqllogclose_Click);
+    connect(sqllogmail, &QPushButton::clicked, this, &SqlLogPane::sqllogmail_Click);
+    connect(sqllogsend, &QPushButton::clicked, this, &SqlLogPane::sqllogsend_Click);
+    hide();
+}
+
+void SqlLogPane::setText(const QByteArray& t) {
+    logText = t;
+    sqllogtext->setPlainText(win1252ToString(logText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void SqlLogPane::appendText(const QByteArray& t) {
+    logText += t;
+    QString s = win1252ToString(t).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (s.endsWith(u'\n')) s.chop(1);
+    sqllogtext->appendPlainText(s);
+}
+
+void SqlLogPane::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    int h = sqllogtext->height();
+    if (pixelsToTwips(height()) > 300) h = height() - twipsToPixels(300);
+    sqllogtext->resize(width(), h);
+}
+
+void SqlLogPane::sqllogclose_Click() { hide(); }
+
+void SqlLogPane::sqllogmail_Click() {
+    Operation op(QStringLiteral("sqllogmail_Click"));
+    QString path;
+    const bool written = op.step([&] {
+        path = writeTimingFile(QStringLiteral("Timing Log for ") + emul().profilename + QStringLiteral(" Downloaded at ") +
+                               timeOfDayText() + QStringLiteral(" on ") + dateText());
+    });
+    if (written && !path.isEmpty()) opener()(QUrl::fromLocalFile(path));
+    hide();
+}
+
+void SqlLogPane::sqllogsend_Click() {
+    Operation op(QStringLiteral("sqllogsend_Click"));
+    QString path;
+    const QString time = timeOfDayText();
+    const QString date = dateText();
+    const bool written = op.step([&] {
+        path = writeTimingFile(QStringLiteral("Timing Log Downloaded at ") + time + QStringLiteral(" on ") + date);
+    });
+    // A log that could not be written is not uploaded (an older file would go instead).
+    if (written && !path.isEmpty())
+        saveuvfile(QStringLiteral("\\CAPTURE\\") + timingRecordName(emul().profilename, time, date), path);
+    hide();
+}
+
+void SqlLogPane::showOverWindow() {
+    if (QWidget* p = parentWidget()) setGeometry(0, 0, p->width(), p->height());
+    show();
+    raise();
+}
+
+void TimingLog(const QByteArray& message) {
+    const QByteArray line = stringToWin1252(timeOfDayText()) + message + "\r\n";
+    if (dataformLoaded() && dataform().sqllog)
+        dataform().sqllog->appendText(line);
+    else
+        pendingLines() += line;
+}
+
+QByteArray timingLogText() {
+    if (dataformLoaded() && dataform().sqllog) return dataform().sqllog->text();
+    return pendingLines();
+}
+
+QByteArray takePendingTimingLines() {
+    QByteArray p = pendingLines();
+    pendingLines().clear();
+    return p;
+}
+
+QString timeOfDayText() {
+    const QLocale loc = QLocale::system();
+    QString fmt = loc.timeFormat(QLocale::LongFormat);
+    fmt.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return loc.toString(QTime::currentTime(), fmt.trimmed());
+}
+
+QString dateText() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+
+QString writeTimingFile(const QString& header) {
+    const QString path = QDir(emul().workfolder).filePath(QStringLiteral("timing.txt"));
+    QFile f(path);
+    if (emul().workfolder.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(75, QStringLiteral("Path/File access error"));
+    QByteArray out = stringToWin1252(header) + "\r\n\r\n\r\n" + timingLogText() + "\r\n";
+    if (f.write(out) != out.size()) throw AppError(57);
+    f.close();
+    return path;
+}
+
+QString timingRecordName(const QString& profile, const QString& time, const QString& date) {
+    QString name = QStringLiteral("timing*") + profile + u'*' + time + u'*' + date;
+    name.remove(u' ');
+    name.remove(QChar(0x202F));  // the narrow blank some locales put before AM/PM
+    return name;
+}
+
+void setTimingFileOpener(std::function<bool(const QUrl&)> o) {
+    opener() = o ? std::move(o) : [](const QUrl& u) { return QDesktopServices::openUrl(u); };
+}

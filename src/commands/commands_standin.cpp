@@ -1,4 +1,0 @@
-// Stand-in until the command channel is built.
-#include "commands/commands.h"
-
-void QPTEvaluations() {}

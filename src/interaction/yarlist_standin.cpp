@@ -1,0 +1,83 @@
+// Minimal pick list window until host dialogs are built: the named controls and their
+// layout; the answers to the host come with the dialogs.
+#include "interaction/yarlist.h"
+
+#include "app/ui.h"
+
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QToolBar>
+
+namespace {
+QPointer<YarList>& instance() {
+    static QPointer<YarList> p;
+    return p;
+}
+
+QRect toPixels(const QRectF& twips) {
+    return QRect(twipsToPixels(twips.left()), twipsToPixels(twips.top()), twipsToPixels(twips.width()),
+                 twipsToPixels(twips.height()));
+}
+}  // namespace
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {}
+
+void ReportList::paintEvent(QPaintEvent* event) {
+    QTreeWidget::paintEvent(event);
+    if (topLevelItemCount() > 0 || noRowsText.isEmpty()) return;
+    QPainter p(viewport());
+    p.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+               noRowsText);
+}
+
+YarList::YarList(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("YarList"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("                  Inquiry List"));
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setFont(measureFont());
+
+    ListHdr = new QPlainTextEdit(this);
+    ListHdr->setObjectName(QStringLiteral("ListHdr"));
+    ListHdr->setReadOnly(true);
+    ListHdr->setFrameShape(QFrame::NoFrame);
+    ListHdr->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    listbox = new ReportList(this);
+    listbox->setObjectName(QStringLiteral("listbox"));
+    listbox->setRootIsDecorated(false);
+    listbox->setItemsExpandable(false);
+
+    YarListBar = new QToolBar(this);
+    YarListBar->setObjectName(QStringLiteral("YarListBar"));
+    YarListBar->setWindowTitle(QStringLiteral("Standard"));
+    applyLayout();
+}
+
+QFont YarList::measureFont() const {
+    QFont f(QStringLiteral("Courier New"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    return f;
+}
+
+void YarList::applyLayout() {
+    setFixedSize(twipsToPixels(formSize.width()), twipsToPixels(formSize.height()));
+    const QRect hdr = toPixels(hdrRect);
+    const QRect list = toPixels(listRect);
+    ListHdr->setGeometry(hdr);
+    listbox->setGeometry(list);
+    YarListBar->setGeometry(0, list.bottom() + 1, width(), YarListBar->sizeHint().height());
+    move(twipsToPixels(formPos.x()), twipsToPixels(formPos.y()));
+}
+
+YarList* yarList(bool create) {
+    if (!instance() && create) instance() = new YarList();
+    return instance();
+}
+
+void closeYarList() {
+    if (YarList* y = instance()) y->close();
+}

@@ -1,0 +1,102 @@
+#include "screen/forms.h"
+
+#include "app/emulmain.h"
+#include "platform/commandbars/commandbars.h"
+#include "shell/dataform.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace {
+constexpr double AppRows = 26;
+
+// The size of one cell in pixels: the application window's unit, for its children and
+// for controls inside its panels alike.
+QSizeF cellSize(const QWidget* w) {
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (auto* app = qobject_cast<const AppWindow*>(p)) return {app->unitX(), app->unitY()};
+    const QWidget* p = w ? w->parentWidget() : nullptr;
+    const int columns = emul().screencolumns > 0 ? emul().screencolumns : 84;
+    return {p && p->width() > 0 ? double(p->width()) / columns : 8.0,
+            p && p->height() > 0 ? double(p->height()) / AppRows : 16.0};
+}
+
+bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+}  // namespace
+
+QWidget* findForm(const QString& name) {
+    if (!haveWidgets()) return nullptr;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops)
+        if (w->objectName() == name) return w;
+    for (QWidget* w : tops)
+        if (QWidget* c = w->findChild<QWidget*>(name)) return c;
+    return nullptr;
+}
+
+QWidget* dataformControl(const char* name) {
+    static QPointer<QWidget> dataform;
+    if (!dataform || dataform->objectName() != QLatin1String("Dataform")) dataform = findForm(QStringLiteral("Dataform"));
+    if (!dataform) return nullptr;
+    return dataform->findChild<QWidget*>(QLatin1String(name));
+}
+
+CommandBars* fkeyBars() {
+    QWidget* dataform = findForm(QStringLiteral("Dataform"));
+    if (dataform) {
+        if (auto* b = dataform->findChild<CommandBars*>(QStringLiteral("FKEYBAR"))) return b;
+    }
+    if (!haveWidgets()) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = w->findChild<CommandBars*>(QStringLiteral("FKEYBAR"))) return b;
+    return nullptr;
+}
+
+void setCellGeometry(QWidget* w, const QRectF& cells) {
+    if (!w) return;
+    w->setProperty("cellRect", cells);
+    const QSizeF cell = cellSize(w);
+    const double cw = cell.width() > 0 ? cell.width() : 8.0;
+    const double ch = cell.height() > 0 ? cell.height() : 16.0;
+    w->setGeometry(qRound(cells.left() * cw), qRound(cells.top() * ch), qMax(0, qRound(cells.width() * cw)),
+                   qMax(0, qRound(cells.height() * ch)));
+}
+
+QRectF cellGeometry(const QWidget* w) {
+    if (!w) return {};
+    const QVariant v = w->property("cellRect");
+    if (v.isValid()) return v.toRectF();
+    const QSizeF cell = cellSize(w);
+    const double cw = cell.width() > 0 ? cell.width() : 8.0;
+    const double ch = cell.height() > 0 ? cell.height() : 16.0;
+    const QRect g = w->geometry();
+    return QRectF(g.x() / cw, g.y() / ch, g.width() / cw, g.height() / ch);
+}
+
+void setCellTop(QWidget* w, double top) {
+    if (!w) return;
+    QRectF r = cellGeometry(w);
+    r.moveTop(top);
+    setCellGeometry(w, r);
+}
+
+void parkInputField(QWidget* field) {
+    if (!field) return;
+    field->setEnabled(false);
+    setCellTop(field, 100);
+}
+
+QString controlText(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return e->toPlainText();
+    if (w) {
+        const QVariant v = w->property("text");
+        if (v.isValid()) return v.toString();
+    }
+    return {};
+}

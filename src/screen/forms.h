@@ -1,0 +1,30 @@
+#pragma once
+// Reaching the windows and controls the screen code fills, by their names. Windows are
+// found among the application's windows; a control by its objectName inside its
+// window. Every lookup gives nullptr when the window does not exist (yet).
+#include <QRectF>
+#include <QString>
+
+class QObject;
+class QWidget;
+class CommandBars;
+
+// A window (top-level or nested) whose objectName is name.
+QWidget* findForm(const QString& name);
+// A control of Dataform ("datainput", "AppWind", "ErrorPANEL", ...).
+QWidget* dataformControl(const char* name);
+// Dataform's command bars FKEYBAR.
+CommandBars* fkeyBars();
+
+// Host-screen geometry in character cells of the application window (columns across,
+// rows down, screencolumns by 26). The cell rectangle is kept on the widget (property
+// "cellRect") and turned into pixels from the parent's size.
+void setCellGeometry(QWidget* w, const QRectF& cells);
+QRectF cellGeometry(const QWidget* w);
+// Moves w to cell row top, keeping its other cell sizes.
+void setCellTop(QWidget* w, double top);
+
+// An input field out of use: disabled and parked at row 100, out of sight.
+void parkInputField(QWidget* field);
+// The text of an edit control of any kind (line, plain or rich edit).
+QString controlText(const QWidget* w);

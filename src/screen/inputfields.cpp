@@ -1,0 +1,20 @@
+// Taking the host-screen input fields out of use between screens.
+#include "screen/screen.h"
+
+#include "app/emulmain.h"
+#include "screen/forms.h"
+
+#include <QWidget>
+
+void HideInputFields() {
+    EMULMAIN& e = emul();
+    e.menucount = 0;
+    if (e.dashdefault == 1) return;
+    for (const char* name : {"datainput", "dateinput"}) {
+        QWidget* field = dataformControl(name);
+        if (field && field->isEnabled()) parkInputField(field);
+    }
+    if (QWidget* panel = dataformControl("ErrorPANEL")) panel->hide();
+}
+
+void ResetScale() {}

@@ -1,5 +1,0 @@
-// Stand-in until the screen model is built.
-#include "screen/screen.h"
-
-void guiemulator() {}
-void HideInputFields() {}

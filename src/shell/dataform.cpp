@@ -1,0 +1,700 @@
+#include "shell/dataform.h"
+
+#include "app/apperror.h"
+#include "app/config.h"
+#include "app/debuglog.h"
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/settings.h"
+#include "app/timinglog.h"
+#include "app/ui.h"
+#include "app/vb.h"
+#include "commandbar/loadmenubars.h"
+#include "commandbar/widgetcolors.h"
+#include "commandbar/yarsettings.h"
+#include "dashboard/dashboard.h"
+#include "hostdb/hostdb.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/scanner/scanner.h"
+#include "screen/forms.h"
+#include "shell/barlayouts.h"
+#include "shell/kez.h"
+#include "terminal/termwind.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<Dataform>& instance() {
+    static QPointer<Dataform> p;
+    return p;
+}
+
+template <class W>
+W* named(QWidget* parent, const char* name) {
+    W* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QWidget* pictureBox(QWidget* parent, const char* name) {
+    auto* w = named<QWidget>(parent, name);
+    w->hide();
+    return w;
+}
+
+QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = named<QPushButton>(parent, name);
+    b->setText(caption);
+    return b;
+}
+
+QTimer* timer(QObject* parent, const char* name, int interval) {
+    auto* t = new QTimer(parent);
+    t->setObjectName(QLatin1String(name));
+    setTimerInterval(t, interval);
+    return t;
+}
+
+// A setting read as a whole number; text that is no number is a type mismatch.
+int wholeNumber(const QString& text) {
+    if (!IsNumeric(text)) throw AppError(13);
+    return CIntChecked(Val(text));
+}
+
+// A check box takes 0 (off), 1 (on) or 2 (greyed); any other value is refused.
+void setCheckValue(QCheckBox* box, int value) {
+    if (!box) throw AppError(91);
+    if (value < 0 || value > 2) throw AppError(380, QStringLiteral("Invalid property value"));
+    if (value == 2) box->setTristate(true);
+    box->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+QString settingOr(const char* name, const char* missing) {
+    const QString v = ReadConfigValue(QLatin1String(name)).toString();
+    return v.isEmpty() ? QLatin1String(missing) : v;
+}
+
+// A control's height in rows of the application window.
+void setRowHeight(QWidget* w, double rows) {
+    QRectF r = cellGeometry(w);
+    r.setHeight(rows);
+    setCellGeometry(w, r);
+}
+
+QFont fontOf(const FontSpec& f) {
+    QFont font(f.face);
+    font.setPointSizeF(f.size > 0 ? f.size : 10);
+    font.setBold(f.bold);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+}  // namespace
+
+std::function<bool()> Dataform::leftButtonDown = [] { return bool(QGuiApplication::mouseButtons() & Qt::LeftButton); };
+
+double widthTwips(const QWidget* w) { return pixelsToTwips(w->width()); }
+double heightTwips(const QWidget* w) { return pixelsToTwips(w->height()); }
+
+// ---------------------------------------------------------------- AppWindow
+
+AppWindow::AppWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("AppWind"));
+    setFocusPolicy(Qt::ClickFocus);
+    setAutoFillBackground(true);
+}
+
+void AppWindow::setScaleWidth(double w) { scaleW = w; }
+void AppWindow::setScaleHeight(double h) { scaleH = h; }
+void AppWindow::setUserScale(double columns, double rows) {
+    scaleW = columns;
+    scaleH = rows;
+}
+double AppWindow::unitX() const { return scaleW > 0 ? width() / scaleW : 0; }
+double AppWindow::unitY() const { return scaleH > 0 ? height() / scaleH : 0; }
+int AppWindow::toPixelsX(double units) const { return int(std::lround(units * unitX())); }
+int AppWindow::toPixelsY(double units) const { return int(std::lround(units * unitY())); }
+double AppWindow::widthInUnits() const { return scaleW; }
+
+void AppWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    Q_EMIT resized();
+}
+
+void AppWindow::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    Q_EMIT focused();
+}
+
+// ---------------------------------------------------------------- instance
+
+Dataform& dataform() {
+    if (!instance()) {
+        auto* d = new Dataform();
+        instance() = d;
+        QMdiSubWindow* sub = kez().addChildWindow(d, true, false);
+        sub->hide();
+        d->Form_Load();
+    }
+    return *instance();
+}
+
+bool dataformLoaded() { return !instance().isNull(); }
+
+void forgetDataform() { instance() = nullptr; }
+
+// ---------------------------------------------------------------- design
+
+Dataform::Dataform(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Dataform"));
+    setWindowTitle(QStringLiteral("Dataform"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setProperty("KeyPreview", true);
+    buildDesign();
+}
+
+Dataform::~Dataform() = default;
+
+void Dataform::buildDesign() {
+    // Docking frame: a main window inside the child window; its panes come with the
+    // dashboard layout, until then its centre holds the application window and terminal.
+    DockingPane1 = new QMainWindow(this);
+    DockingPane1->setWindowFlags(Qt::Widget);  // a main window always starts as a window of its own
+    DockingPane1->setObjectName(QStringLiteral("DockingPane1"));
+    DockingPane1->setAnimated(false);
+    dockclient = named<QWidget>(DockingPane1, "dockclient");
+    DockingPane1->setCentralWidget(dockclient);
+
+    FKEYBAR = new CommandBars(this, QStringLiteral("FKEYBAR"));
+    FKEYBAR->installIn(this, DockingPane1);
+
+    // Boxes the panes host.
+    MenuFrame = pictureBox(dockclient, "MenuFrame");
+    dashcuts = pictureBox(dockclient, "dashcuts");
+    dashfind = pictureBox(dockclient, "dashfind");
+    dashtaskframe = pictureBox(dockclient, "dashtaskframe");
+    chartframe = pictureBox(dockclient, "chartframe");
+    dashkey = pictureBox(dockclient, "dashkey");
+    YarProdBox = pictureBox(dockclient, "YarProdBox");
+    yarcustbox = pictureBox(dockclient, "yarcustbox");
+    yarvendbox = pictureBox(dockclient, "yarvendbox");
+    dashhist = pictureBox(dockclient, "dashhist");
+    dashweb = pictureBox(dockclient, "dashweb");
+    dashsession = pictureBox(dockclient, "dashsession");
+
+    QFont inputBoxFont(QStringLiteral("Arial"));
+    inputBoxFont.setPointSizeF(9.75);
+    inputBoxFont.setBold(true);
+    for (auto [boxName, editName, boxPtr, editPtr] :
+         {std::tuple{"dashinputbox", "dashinput", &dashinputbox, &dashinput},
+          std::tuple{"findinputbox", "findinput", &findinputbox, &findinput}}) {
+        QWidget* b = named<QWidget>(this, boxName);
+        b->setFixedSize(twipsToPixels(1215), twipsToPixels(255));
+        b->setFont(inputBoxFont);
+        b->hide();
+        auto* lay = new QVBoxLayout(b);
+        lay->setContentsMargins(0, 0, 0, 0);
+        QLineEdit* e = named<QLineEdit>(b, editName);
+        e->setFrame(false);
+        lay->addWidget(e);
+        *boxPtr = b;
+        *editPtr = e;
+    }
+
+    auto bars = [this](CommandBars*& mgr, const char* name, QWidget* box) {
+        mgr = new CommandBars(this, QLatin1String(name));
+        const QByteArray clientName = box->objectName().toLatin1() + QByteArrayLiteral("Client");
+        auto* client = named<QWidget>(box, clientName.constData());
+        mgr->installIn(box, client);
+    };
+    bars(Menubar, "Menubar", MenuFrame);
+    bars(Findbar, "Findbar", dashfind);
+    bars(chartbar, "chartbar", chartframe);
+    bars(dashkeybar, "dashkeybar", dashkey);
+    bars(YarCustBar, "YarCustBar", yarcustbox);
+    bars(yarvendbar, "yarvendbar", yarvendbox);
+    bars(YarProdBar, "YarProdBar", YarProdBox);
+    buildPaneDesign(*Menubar, PaneDesign::Menubar);
+    buildPaneDesign(*Findbar, PaneDesign::Findbar);
+    buildPaneDesign(*chartbar, PaneDesign::chartbar);
+    buildPaneDesign(*dashkeybar, PaneDesign::dashkeybar);
+    buildPaneDesign(*YarCustBar, PaneDesign::YarCustBar);
+    buildPaneDesign(*yarvendbar, PaneDesign::yarvendbar);
+    buildPaneDesign(*YarProdBar, PaneDesign::YarProdBar);
+    loadBuiltinFkeyLayout(*FKEYBAR);
+
+    dashcutlist = named<QTreeWidget>(paneClient(dashcuts) ? paneClient(dashcuts) : dashcuts, "dashcutlist");
+    ProdTab = named<QTabWidget>(paneClient(YarProdBox), "ProdTab");
+
+    // Application window with its input fields and measuring box.
+    AppWind = new AppWindow(dockclient);
+    QPalette ap = AppWind->palette();
+    ap.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    AppWind->setPalette(ap);
+    datainput = named<QLineEdit>(AppWind, "datainput");
+    dateinput = named<QLineEdit>(AppWind, "dateinput");
+    fonttestapp = named<QWidget>(AppWind, "fonttestapp");
+    fonttestapp->hide();
+    fonttest = named<QWidget>(this, "fonttest");
+    fonttest->hide();
+    QFont bold = fonttest->font();
+    bold.setBold(true);
+    fonttest->setFont(bold);
+    fonttestapp->setFont(bold);
+
+    termwindbox = named<QWidget>(dockclient, "termwindbox");
+    termwindbox->hide();
+    termwind = createTermwind(termwindbox);
+
+    // Word-processor panel.
+    wppanel = named<QWidget>(this, "wppanel");
+    wppanel->hide();
+    wpdatainput = named<QTextEdit>(wppanel, "wpdatainput");
+    wpok = pushButton(wppanel, "wpok", QStringLiteral("OK"));
+    wpspell = pushButton(wppanel, "wpspell", QStringLiteral("Spell Check"));
+    wpcancel = pushButton(wppanel, "wpcancel", QStringLiteral("Cancel"));
+    auto* wl = new QVBoxLayout(wppanel);
+    wl->addWidget(wpdatainput);
+    auto* wb = new QHBoxLayout();
+    wb->addWidget(wpok);
+    wb->addWidget(wpspell);
+    wb->addWidget(wpcancel);
+    wl->addLayout(wb);
+
+    sqllog = new SqlLogPane(this);
+
+    // Scan box.
+    ScanBox = named<QWidget>(this, "ScanBox");
+    ScanBox->resize(twipsToPixels(9135), twipsToPixels(7575));
+    ScanBox->setAutoFillBackground(true);
+    ScanBox->hide();
+    QFont scanFont(QStringLiteral("Arial"));
+    scanFont.setPointSizeF(9.75);
+    scanFont.setBold(true);
+    ScanBox->setFont(scanFont);
+    auto* sl = new QVBoxLayout(ScanBox);
+    auto* row = new QHBoxLayout();
+    row->addWidget(new QLabel(QStringLiteral("Select Device:"), ScanBox));
+    scanselect = named<QComboBox>(ScanBox, "scanselect");
+    row->addWidget(scanselect, 1);
+    row->addWidget(new QLabel(QStringLiteral("Save As:"), ScanBox));
+    scanext = named<QComboBox>(ScanBox, "scanext");
+    row->addWidget(scanext);
+    scanacquire = pushButton(ScanBox, "scanacquire", QStringLiteral("Acquire Image"));
+    row->addWidget(scanacquire);
+    sl->addLayout(row);
+    auto* pics = named<QWidget>(ScanBox, "scanimagearea");
+    sl->addWidget(pics, 1);
+    auto* nav = new QHBoxLayout();
+    scanback = named<QToolButton>(ScanBox, "scanback");
+    scanback->setArrowType(Qt::LeftArrow);
+    scanback->setEnabled(false);
+    currentpic = named<QLineEdit>(ScanBox, "currentpic");
+    currentpic->setText(QStringLiteral("1"));
+    currentpic->setEnabled(false);
+    totalpics = named<QLineEdit>(ScanBox, "totalpics");
+    totalpics->setText(QStringLiteral("1"));
+    scanforward = named<QToolButton>(ScanBox, "scanforward");
+    scanforward->setArrowType(Qt::RightArrow);
+    scanforward->setEnabled(false);
+    scanpicsave = pushButton(ScanBox, "scanpicsave", QStringLiteral("Save to Kez"));
+    scanpickcancel = pushButton(ScanBox, "scanpickcancel", QStringLiteral("Cancel"));
+    for (QWidget* w : std::initializer_list<QWidget*>{scanback, currentpic, totalpics, scanforward, scanpicsave, scanpickcancel})
+        nav->addWidget(w);
+    sl->addLayout(nav);
+
+    // Timers.
+    Keepalivetimer = timer(this, "Keepalivetimer", 0);
+    resizetimer = timer(this, "resizetimer", 500);
+    connect(resizetimer, &QTimer::timeout, this, &Dataform::resizetimer_Timer);
+    DASHTIMER = timer(this, "DASHTIMER", 0);
+    findtimer = timer(this, "findtimer", 0);
+
+    // Control arrays; member 0 is the stored design (hidden).
+    auto label = [](QWidget* p) -> QWidget* {
+        auto* l = new QLabel(p);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
+    auto flatEdit = [](QWidget* p) -> QWidget* {
+        auto* e = new QLineEdit(p);
+        e->setFrame(false);
+        return e;
+    };
+    auto pictureButton = [](QWidget* p) -> QWidget* { return new QToolButton(p); };
+    auto grid = [](QWidget* p) -> QWidget* { return new QTableWidget(p); };
+    auto shape = [](QWidget* p) -> QWidget* {
+        auto* f = new QFrame(p);
+        f->setFrameShape(QFrame::Box);
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return f;
+    };
+    normaldisplay = ControlPool(QStringLiteral("normaldisplay"), AppWind, label);
+    dimdisplay = ControlPool(QStringLiteral("dimdisplay"), AppWind, label);
+    reversedisplay = ControlPool(QStringLiteral("reversedisplay"), AppWind, flatEdit);
+    IMAGEBUTTON = ControlPool(QStringLiteral("IMAGEBUTTON"), AppWind, pictureButton);
+    LINKBUTTON = ControlPool(QStringLiteral("LINKBUTTON"), AppWind, pictureButton);
+    scanimage = ControlPool(QStringLiteral("scanimage"), pics, label);
+    igrid = ControlPool(QStringLiteral("igrid"), AppWind, grid);
+    promptdisplay = ControlPool(QStringLiteral("promptdisplay"), AppWind, flatEdit);
+    box = ControlPool(QStringLiteral("box"), AppWind, shape);
+
+    connect(AppWind, &AppWindow::resized, this, &Dataform::AppWind_Resize);
+    connect(AppWind, &AppWindow::focused, this, &Dataform::AppWind_GotFocus);
+}
+
+QWidget* Dataform::paneClient(QWidget* b) const {
+    if (!b) return nullptr;
+    return b->findChild<QWidget*>(b->objectName() + QStringLiteral("Client"), Qt::FindDirectChildrenOnly);
+}
+
+QMdiSubWindow* Dataform::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool Dataform::isMinimisedWindow() const {
+    if (QMdiSubWindow* s = subWindow()) return s->isMinimized();
+    return isMinimized();
+}
+
+const QStringList& Dataform::loadTimingMessages() {
+    static const QStringList m = {
+        QStringLiteral(" Dataform Load started. "),    QStringLiteral(" Dataform Loading Toolbars"),
+        QStringLiteral(" Dataform Loaded Toolbars"),   QStringLiteral(" Dataform Loaded Controls "),
+        QStringLiteral(" Dataform Loaded Scanner "),   QStringLiteral(" Dataform Load Resized Form "),
+        QStringLiteral(" Dataform Load completed. ")};
+    return m;
+}
+
+// ---------------------------------------------------------------- load
+
+void Dataform::Form_Load() {
+    EMULMAIN& e = emul();
+    ErrorDetail detail;
+    detail.doublePrefix = true;
+    Operation op(QStringLiteral("Form_Load"), detail);
+    const QStringList& lines = loadTimingMessages();
+    auto timing = [&](int i) { TimingLog(lines[i].toLatin1()); };
+    QString showTopMenu;
+
+    // 1.
+    if (!op.step([&] { DebugWrite(" Dataform Load Event Started...."); })) return;
+    // 2. the shortcut list takes drags and drops ("DragDrop", flags 7: drop, copy, move)
+    if (!op.step([&] {
+            dashcutlist->setDragEnabled(true);
+            dashcutlist->setAcceptDrops(true);
+            dashcutlist->setDragDropMode(QAbstractItemView::DragDrop);
+            dashcutlist->setDefaultDropAction(Qt::MoveAction);
+            dashcutlist->setProperty("dragDropFormat", QStringLiteral("DragDrop"));
+            dashcutlist->setProperty("dragDropFlags", 7);
+        }))
+        return;
+    // 3.
+    if (!op.step([&] { e.dataformloading = 1; })) return;
+    // 4.-6. database user, password and operator
+    if (!op.step([&] {
+            e.odbcuser = !e.autousername.isEmpty() ? e.autousername : ReadConfigValue(QStringLiteral("ODBCUser")).toString();
+        }))
+        return;
+    if (!op.step([&] {
+            const QString stored = ReadStoredPassword(QLatin1String(OdbcPasswordValue));
+            e.odbcpassword = !e.autousername.isEmpty() ? e.autopassword : stored;
+        }))
+        return;
+    if (!op.step([&] {
+            e.operatorcode = !e.autooperator.isEmpty() ? e.autooperator : ReadConfigValue(QStringLiteral("Operator")).toString();
+        }))
+        return;
+    // 7.
+    if (!op.step([&] { showTopMenu = settingOr("ShowTopMenu", "1"); })) return;
+    // 8. the operator's record
+    if (!op.step([&] {
+            UniDynArray rec(e.operatorrecord);
+            if (readuvrecord(QStringLiteral("OPERATOR"), e.operatorcode, rec) == QLatin1String("NOFILE"))
+                e.operatorrecord.clear();
+            else
+                e.operatorrecord = rec.Text();
+        }))
+        return;
+    // 9.-11. menu and pane switches into the settings form
+    if (!op.step([&] { setCheckValue(yarSettings().showtopmenu, wholeNumber(showTopMenu)); })) return;
+    if (!op.step([&] {
+            setCheckValue(yarSettings().showmenupane, CIntChecked(Val(settingOr("ShowMenuPane", "1"))));
+        }))
+        return;
+    {
+        yarsettings& ys = yarSettings();
+        const std::pair<const char*, QCheckBox*> panes[] = {
+            {"showtaskpane", ys.taskpane},   {"showchartpane", ys.chartpane},     {"showkeypane", ys.keypane},
+            {"showfindpane", ys.findpane},   {"showhistorypane", ys.historypane}, {"showshortpane", ys.shortpane}};
+        for (const auto& [name, boxPtr] : panes)
+            if (!op.step([&] { setCheckValue(boxPtr, wholeNumber(settingOr(name, "1"))); })) return;
+    }
+    // 12.
+    if (!op.step([&] {
+            kez().setMessage(QStringLiteral("Loading Dataform..."));
+            DoEvents();
+        }))
+        return;
+    // 13. the timing log starts with the start-up log
+    if (!op.step([&] {
+            sqllog->setText(e.startuplog + takePendingTimingLines());
+            timing(0);
+            timing(1);
+        }))
+        return;
+    // 14. command bars: the four dashboard panes, FKEYBAR, the three lookups
+    if (!op.step([&] { setUpSearchBar(Menubar, dashinputbox); })) return;
+    if (!op.step([&] { setUpSearchBar(Findbar, findinputbox); })) return;
+    if (!op.step([&] {
+            chartbar->add(QStringLiteral("Standard"), BarLeft);
+            chartbar->recalcLayout();
+        }))
+        return;
+    if (!op.step([&] {
+            dashkeybar->add(QStringLiteral("Standard"), BarLeft);
+            dashkeybar->activeMenuBar()->setPosition(BarTop);
+            dashkeybar->recalcLayout();
+        }))
+        return;
+    if (!op.step([&] {
+            FKEYBAR->add(QStringLiteral("Standard"), BarTop);
+            FKEYBAR->addIcons(ImageManager);
+            FKEYBAR->recalcLayout();
+            LoadMenuBars();
+            FKEYBAR->recalcLayout();
+            QFont f = FKEYBAR->font();
+            f.setBold(true);
+            f.setPointSize(8);
+            FKEYBAR->setFont(f);
+            FKEYBAR->setStatusBarVisible(false);
+            FKEYBAR->bar(1)->setPosition(BarTop);
+            // "Debug On/Off" shows whether the debug log is on.
+            setDebugCheckMarkHook([](bool on) {
+                if (!dataformLoaded()) return;
+                if (CommandBarControl* c = dataform().FKEYBAR->findControl(std::nullopt, 1082)) c->setChecked(on);
+            });
+        }))
+        return;
+    if (!op.step([&] {
+            for (int i = 1; i <= 12; ++i) {
+                CommandBarControl* c = FKEYBAR->bar(2)->control(i);
+                c->setTooltip(QStringLiteral(" "));
+                c->setCaption(QStringLiteral(" "));
+                c->setStyle(ControlStyleIconAndCaption);
+            }
+            for (int i = 1; i <= 10; ++i) FKEYBAR->bar(1)->control(i)->setStyle(ControlStyleIconAndCaption);
+        }))
+        return;
+    for (CommandBars* lookup : {YarCustBar, yarvendbar, YarProdBar})
+        if (!op.step([&] {
+                lookup->add(QStringLiteral("Standard"), BarTop);
+                QFont f = lookup->font();
+                f.setBold(true);
+                f.setPointSize(8);
+                lookup->setFont(f);
+            }))
+            return;
+    // 15.
+    if (!op.step([&] { buttonsetup(); })) return;
+    // 16.
+    if (!op.step([&] { ProdTab->setTabPosition(QTabWidget::North); })) return;
+    // 17.
+    if (!op.step([&] {
+            if (e.profilename.isEmpty()) requireControl(*FKEYBAR, 1037)->setEnabled(false);
+        }))
+        return;
+    // 18.
+    if (!op.step([&] { timing(2); })) return;
+    // 19.-21.
+    if (!op.step([&] { e.selstartcol = -1; })) return;
+    if (!op.step([&] { dashload(0); })) return;
+    if (!op.step([&] {
+            e.selstartrow = -1;
+            e.selendcol = -1;
+            e.selendrow = -1;
+            e.selectionheld = 0;
+        }))
+        return;
+    // 22.-23.
+    if (!op.step([&] { termwind->move(0, twipsToPixels(1)); })) return;
+    if (!op.step([&] { e.rowheight = 0.9; })) return;
+    // 24.-29. the control pools
+    for (int i = 1; i <= 100; ++i)
+        if (!op.step([&] {
+                normaldisplay.load(i);
+                reversedisplay.load(i);
+                dimdisplay.load(i);
+                normaldisplay.get(i)->show();
+                e.normalloaded.insert(i);
+                e.dimloaded.insert(i);
+                e.reverseloaded.insert(i);
+            }))
+            return;
+    for (int i = 1; i <= 50; ++i)
+        if (!op.step([&] {
+                IMAGEBUTTON.load(i);
+                LINKBUTTON.load(i);
+                e.imageloaded.insert(i);
+                e.linkloaded.insert(i);
+            }))
+            return;
+    for (int i = 1; i <= 100; ++i)
+        if (!op.step([&] { scanimage.load(i); })) return;
+    for (int i = 1; i <= 3; ++i)
+        if (!op.step([&] {
+                igrid.load(i);
+                e.gridloaded[i] = 1;
+            }))
+            return;
+    for (int i = 1; i <= 20; ++i)
+        if (!op.step([&] { promptdisplay.load(i); })) return;
+    for (int i = 1; i <= 100; ++i)
+        if (!op.step([&] { box.load(i); })) return;
+    // 30. row height and empty texts
+    for (int i = 1; i <= normaldisplay.ubound(); ++i)
+        if (!op.step([&] {
+                for (ControlPool* pool : {&normaldisplay, &dimdisplay}) {
+                    QLabel* l = pool->get<QLabel>(i);
+                    if (!l) throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i));
+                    setRowHeight(l, e.rowheight);
+                    l->clear();
+                }
+                QLineEdit* r = reversedisplay.get<QLineEdit>(i);
+                if (!r) throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i));
+                setRowHeight(r, e.rowheight);
+                r->clear();
+            }))
+            return;
+    // 31. input fields take the input sample's font and colours
+    if (!op.step([&] {
+            QLabel* sample = yarSettings().yardatainput;
+            if (!sample) throw AppError(91);
+            setRowHeight(datainput, e.rowheight);
+            wpdatainput->setMinimumHeight(QFontMetrics(wpdatainput->font()).lineSpacing() * 4);
+            for (QWidget* w : std::initializer_list<QWidget*>{datainput, wpdatainput, dateinput}) {
+                w->setFont(sample->font());
+                setForeColor(w, foreColor(sample));
+                setBackColor(w, backColor(sample));
+            }
+            setRowHeight(dateinput, e.rowheight);
+        }))
+        return;
+    // 32.-35.
+    if (!op.step([&] { e.videomode = 1; })) return;
+    if (!op.step([&] { dashinput->resize(dashinputbox->size()); })) return;
+    if (!op.step([&] { setProperty("KeyPreview", true); })) return;
+    if (!op.step([&] { timing(3); })) return;
+    // 36.-38. scanner sources and file types
+    if (!op.step([&] {
+            const QVector<ScannerSource> sources = scannerSources();
+            scanselect->clear();
+            for (const ScannerSource& s : sources) scanselect->addItem(s.label, s.device);
+            scanselect->setCurrentIndex(sources.isEmpty() ? -1 : 0);
+        }))
+        return;
+    if (!op.step([&] {
+            scanext->clear();
+            scanext->addItems({QStringLiteral(".pdf"), QStringLiteral(".jpg"), QStringLiteral(".tif"), QStringLiteral(".bmp")});
+            scanext->setCurrentIndex(0);
+        }))
+        return;
+    if (!op.step([&] { timing(4); })) return;
+    // 39.-40. size the window
+    if (!op.step([&] {
+            loaded = true;
+            Form_Resize();
+        }))
+        return;
+    if (!op.step([&] { timing(5); })) return;
+    // 41. terminal font
+    if (!op.step([&] {
+            const QFont large = fontOf(e.largefont);
+            termwind->setFont(large);
+            for (QWidget* m : {fonttest, fonttestapp}) {
+                QFont f = m->font();
+                f.setFamily(large.family());
+                f.setPointSizeF(large.pointSizeF());
+                m->setFont(f);
+            }
+        }))
+        return;
+    // 42. function-key bars by "Toolbars on Top"
+    if (!op.step([&] { setCheckValue(yarSettings().toolbars, wholeNumber(settingOr("ToolBars", "0"))); })) return;
+    if (!op.step([&] { placeFunctionKeyBars(); })) return;
+    // 43.-44.
+    if (!op.step([&] {
+            kez().setMessage(QStringLiteral("Dataform Load Completed."));
+            timing(6);
+        }))
+        return;
+    op.step([&] { DebugWrite(" Dataform Load Event Completed..."); });
+}
+
+void Dataform::setUpSearchBar(CommandBars* bars, QWidget* inputBox) {
+    bars->add(QStringLiteral("Standard"), BarLeft);
+    bars->recalcLayout();
+    CommandBarControl* c = bars->activeMenuBar()->addControl(BarControlType::Custom, 0, QStringLiteral("Search"), 1, false);
+    c->setHostedWindow(inputBox);
+    bars->recalcLayout();
+}
+
+void Dataform::placeFunctionKeyBars() {
+    QCheckBox* top = yarSettings().toolbars;
+    const int position = top && top->checkState() == Qt::Checked ? BarTop : BarBottom;
+    FKEYBAR->bar(1)->setPosition(position);
+    FKEYBAR->bar(2)->setPosition(position);
+}
+
+// ---------------------------------------------------------------- window events
+
+void Dataform::Form_Activate() { emul().dataformloading = 0; }
+
+bool Dataform::event(QEvent* ev) {
+    if (ev->type() == QEvent::WindowActivate) Form_Activate();
+    return QWidget::event(ev);
+}
+
+void Dataform::closeEvent(QCloseEvent* ev) {
+    // Dataform stays for the whole run; the program ends through the frame.
+    ev->ignore();
+}
+
+void Dataform::resizeEvent(QResizeEvent* ev) {
+    QWidget::resizeEvent(ev);
+    if (!loaded || resizeQueued) return;
+    // The sizing pass lets queued events run; it runs from the event loop, never inside
+    // the widget code that changed the size (a style change, a layout pass).
+    resizeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resizeQueued = false;
+            Form_Resize();
+        },
+        Qt::QueuedConnection);
+}
+
+void Dataform::Form_Resize() {
+    Operation op(QStringLiteral("Form_Resize"));
+    op.step([&] { FormResize(); });
+}

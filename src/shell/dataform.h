@@ -1,0 +1,197 @@
+#pragma once
+// The main child window Dataform: every working surface of the program lives on it.
+// One instance, created and loaded (Form_Load) on first use, kept until the program
+// ends; it refuses every close. Controls are public members named as the system names
+// them; control arrays are ControlPools (members "normaldisplay_1", ...).
+#include "shell/controlpool.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QWidget>
+#include <functional>
+
+class CommandBars;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QMdiSubWindow;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class SqlLogPane;
+
+// The application window: host screens are drawn on it in a user scale of
+// screencolumns units across and 26 rows down.
+class AppWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AppWindow(QWidget* parent = nullptr);
+    double scaleWidth() const { return scaleW; }
+    double scaleHeight() const { return scaleH; }
+    void setScaleWidth(double w);
+    void setScaleHeight(double h);
+    // Sets a user scale with its top left corner at 0, 0.
+    void setUserScale(double columns, double rows);
+    // One user unit in pixels.
+    double unitX() const;
+    double unitY() const;
+    int toPixelsX(double units) const;
+    int toPixelsY(double units) const;
+    // Width and height in user units (what a scale-width read gives).
+    double widthInUnits() const;
+
+Q_SIGNALS:
+    void resized();
+    void focused();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+
+private:
+    double scaleW = 84;
+    double scaleH = 26;
+};
+
+class Dataform : public QWidget {
+    Q_OBJECT
+public:
+    explicit Dataform(QWidget* parent = nullptr);
+    ~Dataform() override;
+
+    // -- docking frame and the boxes its panes host
+    QMainWindow* DockingPane1 = nullptr;
+    QWidget* dockclient = nullptr;  // the frame's central area until the panes are laid out
+    QWidget* MenuFrame = nullptr;
+    QWidget* dashcuts = nullptr;
+    QWidget* dashfind = nullptr;
+    QWidget* dashtaskframe = nullptr;
+    QWidget* chartframe = nullptr;
+    QWidget* dashkey = nullptr;
+    QWidget* YarProdBox = nullptr;
+    QWidget* yarcustbox = nullptr;
+    QWidget* yarvendbox = nullptr;
+    QWidget* dashhist = nullptr;
+    QWidget* dashweb = nullptr;
+    QWidget* dashsession = nullptr;
+    QWidget* dashinputbox = nullptr;
+    QWidget* findinputbox = nullptr;
+    QLineEdit* dashinput = nullptr;
+    QLineEdit* findinput = nullptr;
+    QTreeWidget* dashcutlist = nullptr;
+    QTabWidget* ProdTab = nullptr;
+    // The area of a pane box below or beside its command bars (where its lists go).
+    QWidget* paneClient(QWidget* box) const;
+
+    // -- application window and terminal
+    AppWindow* AppWind = nullptr;
+    QLineEdit* datainput = nullptr;
+    QLineEdit* dateinput = nullptr;
+    QWidget* fonttestapp = nullptr;
+    QWidget* fonttest = nullptr;
+    QWidget* termwindbox = nullptr;
+    QWidget* termwind = nullptr;
+
+    // -- word-processor panel
+    QWidget* wppanel = nullptr;
+    QTextEdit* wpdatainput = nullptr;
+    QPushButton* wpok = nullptr;
+    QPushButton* wpspell = nullptr;
+    QPushButton* wpcancel = nullptr;
+
+    // -- timing log pane
+    SqlLogPane* sqllog = nullptr;
+
+    // -- scan box
+    QWidget* ScanBox = nullptr;
+    QComboBox* scanselect = nullptr;
+    QComboBox* scanext = nullptr;
+    QPushButton* scanacquire = nullptr;
+    QToolButton* scanback = nullptr;
+    QToolButton* scanforward = nullptr;
+    QLineEdit* currentpic = nullptr;
+    QLineEdit* totalpics = nullptr;
+    QPushButton* scanpicsave = nullptr;
+    QPushButton* scanpickcancel = nullptr;
+
+    // -- command bars and icons
+    CommandBars* FKEYBAR = nullptr;
+    CommandBars* Menubar = nullptr;
+    CommandBars* Findbar = nullptr;
+    CommandBars* chartbar = nullptr;
+    CommandBars* dashkeybar = nullptr;
+    CommandBars* YarCustBar = nullptr;
+    CommandBars* yarvendbar = nullptr;
+    CommandBars* YarProdBar = nullptr;
+    QHash<int, QIcon> ImageManager;
+
+    // -- timers
+    QTimer* Keepalivetimer = nullptr;
+    QTimer* resizetimer = nullptr;
+    QTimer* DASHTIMER = nullptr;
+    QTimer* findtimer = nullptr;
+
+    // -- control arrays
+    ControlPool normaldisplay;   // QLabel
+    ControlPool dimdisplay;      // QLabel
+    ControlPool reversedisplay;  // QLineEdit (flat)
+    ControlPool IMAGEBUTTON;     // QToolButton
+    ControlPool LINKBUTTON;      // QToolButton
+    ControlPool scanimage;       // QLabel (picture)
+    ControlPool igrid;           // QTableWidget
+    ControlPool promptdisplay;   // QLineEdit (flat)
+    ControlPool box;             // QFrame (shape)
+
+    // -- procedures
+    void Form_Load();
+    void FormResize();
+    void buttonsetup();
+    void AboutFill();
+    // Docks bars 1 and 2 of FKEYBAR at the top (toolbars checked) or the bottom.
+    void placeFunctionKeyBars();
+
+    // The window's events.
+    void Form_Activate();
+    // The window's resize handler: the sizing pass under its own error trap.
+    void Form_Resize();
+    void AppWind_Resize();
+    void AppWind_GotFocus();
+    void resizetimer_Timer();
+
+    // The state of the left mouse button (QGuiApplication's by default; tests set it).
+    static std::function<bool()> leftButtonDown;
+
+    // Minimised as a child window of the frame.
+    bool isMinimisedWindow() const;
+    QMdiSubWindow* subWindow() const;
+
+    // The seven messages of the load's timing lines, in order.
+    static const QStringList& loadTimingMessages();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void buildDesign();
+    void setUpSearchBar(CommandBars* bars, QWidget* inputBox);
+    void correctScaleWidth();
+    bool loaded = false;
+    bool resizeQueued = false;
+};
+
+// The one instance: created, put into the frame and loaded on first use.
+Dataform& dataform();
+bool dataformLoaded();
+// After the frame (and so the window) was deleted by unloadShellWindows.
+void forgetDataform();
+
+// Twips of a widget's size.
+double widthTwips(const QWidget* w);
+double heightTwips(const QWidget* w);

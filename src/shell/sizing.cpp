@@ -1,0 +1,162 @@
+// Fitting the application window and the terminal to Dataform, and the redraw that
+// follows a mouse drag of the application window.
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/ui.h"
+#include "commandbar/yarsettings.h"
+#include "render/render.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QVariant>
+#include <cmath>
+
+namespace {
+
+QFont fontOf(const FontSpec& f) {
+    QFont font(f.face);
+    font.setPointSizeF(f.size > 0 ? f.size : 10);
+    font.setBold(f.bold);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+// The terminal and both measuring boxes take a font; the boxes keep their own weight.
+void takeFont(Dataform& d, const QFont& font) {
+    d.termwind->setFont(font);
+    for (QWidget* m : {d.fonttest, d.fonttestapp}) {
+        QFont f = m->font();
+        f.setFamily(font.family());
+        f.setPointSizeF(font.pointSizeF());
+        m->setFont(f);
+    }
+}
+
+double letterWidthTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).horizontalAdvance(u'W')); }
+double letterHeightTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).height()); }
+
+}  // namespace
+
+void Dataform::FormResize() {
+    EMULMAIN& e = emul();
+    Operation op(QStringLiteral("FormResize"));
+    // 1.
+    if (isMinimisedWindow()) return;
+    // 2.
+    if (!op.step([&] { e.shownscreen = 0; })) return;
+    // 3. the application window
+    if (!op.step([&] {
+            if (e.scaleflag != 1 || isMinimisedWindow() || (kezLoaded() && kez().isMinimized())) return;
+            const int w = twipsToPixels(widthTwips(this) + 255);
+            int h = AppWind->height();
+            if (heightTwips(this) > 2500) h = twipsToPixels(heightTwips(this) - 2500);
+            AppWind->setGeometry(0, 0, w, h);
+            AppWind->setUserScale(e.screencolumns, 26);
+        }))
+        return;
+    // 4. terminal font and size by its columns
+    if (!op.step([&] {
+            const int columns = termwind->property("Columns").toInt();
+            if (columns == 80) {
+                takeFont(*this, fontOf(e.largefont));
+                const int width = twipsToPixels(letterWidthTwips(fonttest) * 85);
+                const double formHeight = heightTwips(this);
+                const int height = twipsToPixels(formHeight > e.reservedheight ? formHeight - e.reservedheight : formHeight);
+                termwind->resize(width, height);
+                if (heightTwips(termwind) < 27 * letterHeightTwips(fonttest)) takeFont(*this, fontOf(e.smallfont));
+            } else {
+                takeFont(*this, fontOf(e.smallfont));
+                const int letters = columns == 132 ? 137 : 105;
+                termwind->resize(twipsToPixels(letterWidthTwips(fonttest) * letters), termwind->height());
+            }
+        }))
+        return;
+    // 5. the OEM character set, asked twice at most
+    if (!op.step([&] {
+            termwind->setProperty("FontCharset", 255);
+            if (termwind->property("FontCharset").toInt() != 255) termwind->setProperty("FontCharset", 255);
+        }))
+        return;
+    // 6.
+    if (!op.step([&] {
+            DoEvents();
+            repaint();
+        }))
+        return;
+    // 7.
+    if (!op.step([&] {
+            termwindbox->resize(termwindbox->width(), termwind->height());
+            termwindbox->resize(termwind->width(), termwindbox->height());
+        }))
+        return;
+    // 8. label font step while the application window is low
+    if (!op.step([&] {
+            yarsettings& ys = yarSettings();
+            if (!ys.txtrows || ys.txtrows->text().isEmpty()) return;
+            const double sampleSize = ys.ActiveAppcolor ? ys.ActiveAppcolor->font().pointSizeF() : 10;
+            const double appHeight = heightTwips(AppWind);
+            double size = -1;
+            if (e.fontstep == 0 && appHeight < 6240) {
+                e.fontstep = 2;
+                size = sampleSize - 2;
+            } else if (e.fontstep > 0 && appHeight >= 6240) {
+                e.fontstep = 0;
+                size = sampleSize;
+            }
+            if (size <= 0) return;
+            for (int i = normaldisplay.lbound(); i <= normaldisplay.ubound(); ++i)
+                if (QWidget* l = normaldisplay.get(i)) {
+                    QFont f = l->font();
+                    f.setPointSizeF(size);
+                    l->setFont(f);
+                }
+        }))
+        return;
+    // 9.
+    op.step([&] { e.shownscreen = 0; });
+}
+
+void Dataform::AppWind_Resize() {
+    const EMULMAIN& e = emul();
+    if (e.dataformloading != 1 && e.screencolumns > 0 && e.rendering == 0 && e.DATAON && leftButtonDown()) {
+        setTimerEnabled(resizetimer, true);
+        emul().resizing = 1;
+    }
+}
+
+void Dataform::correctScaleWidth() {
+    const int columns = emul().screencolumns;
+    if (std::abs(columns - int(std::lround(AppWind->widthInUnits()))) > 1) AppWind->setScaleWidth(columns);
+}
+
+void Dataform::resizetimer_Timer() {
+    EMULMAIN& e = emul();
+    // 1.
+    if (e.resizing != 1) return;
+    // 2. the button still down: wait for the next tick
+    if (e.DATAON && e.rendering == 0) {
+        if (leftButtonDown()) return;
+        correctScaleWidth();
+        DoEvents();
+        DisplayDataForm(0);
+    }
+    // 3.-4.
+    if (e.rendering == 0) e.resizing = 0;
+    if (e.resizing == 1) return;
+    // 5.
+    if (leftButtonDown()) return;
+    // 6.
+    correctScaleWidth();
+    DisplayDataForm(0);
+    setTimerEnabled(resizetimer, false);
+}
+
+void Dataform::AppWind_GotFocus() {
+    if (heightTwips(this) > 2500) AppWind->resize(AppWind->width(), twipsToPixels(heightTwips(this) - 2500));
+    AppWind->setScaleHeight(26);
+    if (termwind->isVisible()) termwind->setFocus();
+}

@@ -1,0 +1,282 @@
+// Start-up: the splash and Main's branches (terminal-only, automatic login, quick login).
+#include "app/emulmain.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/timinglog.h"
+#include "app/ui.h"
+#include "app/vb.h"
+#include "hostdb/hostdb.h"
+#include "commandbar/yarsettings.h"
+#include "link/kezlogin.h"
+#include "link/login.h"
+#include "link/quicklogin.h"
+#include "link/session.h"
+#include "link/standin_calls.h"
+#include "platform/commandbars/commandbars.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+#include "support/shellfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace {
+bool checked(int id) { return requireControl(*dataform().FKEYBAR, id)->checked(); }
+}  // namespace
+
+class Startup : public ShellTest {
+protected:
+    // Main as the splash runs it: the frame is open. The link's login steps that are
+    // not built yet record their calls.
+    void runMain() {
+        kez().show();
+        Main();
+    }
+    // The calls of the link's login stand-ins, in order.
+    static QStringList loginCalls() {
+        QStringList calls = linkStandinCalls();
+        calls.removeIf([](const QString& c) {
+            return !c.startsWith(QLatin1String("OpenTelnetConnection")) && c != QLatin1String("AutoLogin") &&
+                   c != QLatin1String("reconnect");
+        });
+        return calls;
+    }
+    // The link's connection step: recorded, and made for real when connect is true.
+    static void recordConnections(bool connect) {
+        startupHooks().openTelnetConnection = [connect](int flag) {
+            linkStandinCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
+            return connect ? OpenTelnetConnection(flag) : 0;
+        };
+    }
+    // Main reached its last step.
+    static bool mainFinished() { return timingLogText().contains(" KEZ-VO Setup completed. "); }
+};
+
+TEST_F(Startup, SplashCaptionAndProfileFromTheCommandLine) {
+    setCommandLine(QStringLiteral("  branch1  "));
+    Logo& l = logo();
+    EXPECT_EQ(l.objectName(), QStringLiteral("Logo"));
+    EXPECT_TRUE(l.windowTitle().startsWith(QStringLiteral("Kez-Vo Version ")));
+    EXPECT_TRUE(l.windowTitle().endsWith(QStringLiteral(" from Brightwell")));
+    EXPECT_EQ(emul().profilename, QStringLiteral("branch1"));
+    EXPECT_EQ(kez().windowTitle(), QStringLiteral("branch1"));
+    EXPECT_EQ(l.Timer1->interval(), 1500);
+    EXPECT_TRUE(l.Timer1->isActive());
+    EXPECT_TRUE(kez().isVisible());
+}
+
+TEST_F(Startup, BlanksOnlyGiveAnEmptyProfileAndAnEmptyCaption) {
+    setCommandLine(QStringLiteral("   "));
+    logo();
+    EXPECT_EQ(emul().profilename, QString());
+    EXPECT_EQ(kez().windowTitle(), QString());
+}
+
+TEST_F(Startup, NoCommandLineKeepsTheVersionCaption) {
+    setCommandLine(QString());
+    logo();
+    EXPECT_EQ(emul().profilename, QString());
+    EXPECT_EQ(kez().windowTitle(), versionCaption());
+}
+
+TEST_F(Startup, TimerRunsMainOnceEvenWhenItTicksAgainWhileMainLetsEventsRun) {
+    setting(QStringLiteral("DashDefault"), 0);  // terminal-only: the link step runs
+    setCommandLine(QString());
+    Logo& l = logo();
+    int reentries = 0;
+    startupHooks().openTelnetConnection = [&](int flag) {
+        linkStandinCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
+        if (logoLoaded()) {
+            setTimerInterval(logo().Timer1, 1);
+            setTimerEnabled(logo().Timer1, true);
+            waitUntil([&] { return !logo().Timer1->isActive(); }, 500);
+            logo().Timer1_Timer();
+            ++reentries;
+        }
+        return 0;
+    };
+    setTimerInterval(l.Timer1, 1);
+    ASSERT_TRUE(waitUntil([] { return mainRunCount() > 0 && !logoLoaded(); }, 20000));
+    EXPECT_EQ(mainRunCount(), 1);
+    EXPECT_GE(reentries, 1);
+    EXPECT_EQ(loginCalls(), (QStringList{"OpenTelnetConnection:0", "OpenTelnetConnection:1"}));
+}
+
+TEST_F(Startup, DefaultsLogInAutomatically) {
+    setting(QStringLiteral("Login"), QString());
+    loginFormFromSettings();
+    recordConnections(false);
+    runMain();
+    const EMULMAIN& e = emul();
+    EXPECT_EQ(e.guimode, 1);
+    EXPECT_EQ(e.loginstyle, QStringLiteral("NT"));
+    EXPECT_EQ(e.hostprotocol, QStringLiteral("Telnet"));
+    EXPECT_EQ(e.hostport, telnetPort);  // HostPort of the test profile
+    EXPECT_EQ(e.loginstate, -1);
+    EXPECT_EQ(e.hostversion, int(Val(gethostversion())));  // the test host's level
+    EXPECT_EQ(e.termrows, 26);
+    EXPECT_EQ(e.keepalive, 30000);
+    EXPECT_EQ(loginCalls(), QStringList{"AutoLogin"});
+    EXPECT_TRUE(mainFinished());
+    EXPECT_TRUE(checked(1093));
+    EXPECT_FALSE(checked(1094));
+    EXPECT_TRUE(checked(1079));
+    EXPECT_TRUE(checked(1067));
+    EXPECT_FALSE(checked(1068));
+    EXPECT_FALSE(checked(1087));
+    EXPECT_TRUE(dataform().isVisible());
+    EXPECT_FALSE(dataform().termwindbox->isVisible());
+    EXPECT_TRUE(dataform().Keepalivetimer->isActive());
+    EXPECT_EQ(kezLogin().KeepAliveInterval->text(), QStringLiteral("30000"));
+    EXPECT_EQ(yarSettings().txtrows->text(), QStringLiteral("26"));
+}
+
+TEST_F(Startup, ShowLoginScreenGivesTheQuickLoginAndOpensNoLink) {
+    setting(QStringLiteral("showlogin"), 1);
+    setting(QStringLiteral("Login"), QStringLiteral("NT"));
+    loginFormFromSettings();
+    recordConnections(false);
+    runMain();
+    EXPECT_EQ(emul().loginstate, -1);
+    EXPECT_TRUE(quickLogin().isVisible());
+    EXPECT_TRUE(loginCalls().isEmpty());
+    EXPECT_TRUE(mainFinished());
+}
+
+TEST_F(Startup, DashboardOffStartsTerminalOnlyAfterTheEarlyConnection) {
+    setting(QStringLiteral("DashDefault"), 0);
+    setting(QStringLiteral("showlogin"), 1);
+    // To the test host's Telnet service; the caption is taken before the second connection.
+    QString captionAfterFirst;
+    startupHooks().openTelnetConnection = [&](int flag) {
+        linkStandinCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
+        if (flag == 1) captionAfterFirst = dataform().windowTitle();
+        return OpenTelnetConnection(flag);
+    };
+    runMain();
+    EXPECT_NE(checkstate(emul().sessionnumber), 0);
+    EXPECT_EQ(captionAfterFirst, getname(emul().sessionnumber));
+    const EMULMAIN& e = emul();
+    EXPECT_EQ(e.guimode, 0);
+    EXPECT_EQ(e.loginstyle, QStringLiteral("NONE"));
+    EXPECT_EQ(e.loginstate, 5);
+    EXPECT_FALSE(checked(1093));
+    EXPECT_TRUE(checked(1094));
+    EXPECT_EQ(loginCalls(), (QStringList{"OpenTelnetConnection:0", "OpenTelnetConnection:1"}));
+    EXPECT_TRUE(dataform().termwindbox->isVisible());
+    EXPECT_FALSE(quickLogin().isVisible());
+    EXPECT_FALSE(kezLogin().isVisible());
+}
+
+TEST_F(Startup, SshWithoutAnAccountIsTerminalOnlyWithoutTheEarlyConnection) {
+    setting(QStringLiteral("HostProtocol"), QStringLiteral("SSH"));
+    setting(QStringLiteral("HostPort"), QString());
+    setting(QStringLiteral("Account"), QString());
+    loginFormFromSettings();
+    recordConnections(false);
+    emul().account.clear();
+    // Every host database call of the start asks for the missing account; cancelled.
+    for (int i = 0; i < 2; ++i) prompts.expectInput(QStringLiteral("Kez Account:"), std::nullopt);
+    runMain();
+    EXPECT_EQ(emul().hostport, 22);
+    EXPECT_EQ(emul().loginstyle, QStringLiteral("NONE"));
+    EXPECT_EQ(emul().loginstate, 5);
+    EXPECT_EQ(loginCalls(), QStringList{"OpenTelnetConnection:1"});
+    EXPECT_TRUE(mainFinished());
+}
+
+TEST_F(Startup, SshWithAnAccountLogsInAutomatically) {
+    setting(QStringLiteral("HostProtocol"), QStringLiteral("SSH"));
+    setting(QStringLiteral("Account"), QStringLiteral("kez"));
+    loginFormFromSettings();
+    recordConnections(false);
+    runMain();
+    EXPECT_EQ(emul().account, QStringLiteral("KEZ"));
+    EXPECT_EQ(emul().loginstate, 4);
+    EXPECT_EQ(loginCalls(), QStringList{"AutoLogin"});
+}
+
+TEST_F(Startup, NoneUnderTelnetWithTryAgainAnsweredNoShowsTheQuickLogin) {
+    setting(QStringLiteral("Login"), QStringLiteral("NONE"));
+    // Nothing listens on the Telnet port: the link asks whether to try again.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    setting(QStringLiteral("HostPort"), probe.serverPort());
+    probe.close();
+    loginFormFromSettings();
+    recordConnections(true);
+    prompts.expectMsg(QStringLiteral("Try Again ?"), vbNo);
+    runMain();
+    EXPECT_EQ(emul().loginstate, -1);
+    EXPECT_TRUE(quickLogin().isVisible());  // auto-login flag set, then cleared by "None:"
+    EXPECT_EQ(loginCalls(), QStringList{"OpenTelnetConnection:0"});
+    EXPECT_TRUE(mainFinished());
+}
+
+TEST_F(Startup, AbortInTheErrorBoxRunsReconnectAndSkipsTheRest) {
+    setting(QStringLiteral("encrypted"), 1);
+    setting(QStringLiteral("password"), QStringLiteral("%%%%"));
+    prompts.expectMsg(QStringLiteral("in Main"), vbAbort);
+    runMain();
+    // reconnect ran; the steps after the failed one did not (no protocol, no style).
+    ASSERT_FALSE(loginCalls().isEmpty());
+    EXPECT_EQ(loginCalls().first(), QStringLiteral("reconnect"));
+    EXPECT_EQ(emul().hostprotocol, QString());
+    EXPECT_EQ(emul().skinpath, QString());
+}
+
+TEST_F(Startup, KeepAlivesOffAndWindowPlace) {
+    recordConnections(false);
+    setting(QStringLiteral("SendKeepAlives"), 0);
+    setting(QStringLiteral("windowstate"), 0);
+    setting(QStringLiteral("WINDOWLEFT"), 1500);
+    setting(QStringLiteral("WINDOWWIDTH"), 16000);
+    runMain();
+    EXPECT_EQ(emul().keepalive, 0);
+    EXPECT_FALSE(dataform().Keepalivetimer->isActive());
+    EXPECT_FALSE(checked(1079));
+    EXPECT_EQ(kezLogin().KeepAliveInterval->text(), QStringLiteral("30000"));
+    EXPECT_EQ(kez().geometry().left(), twipsToPixels(1500));
+    EXPECT_EQ(kez().geometry().width(), twipsToPixels(16000));
+}
+
+TEST_F(Startup, SkinsAreListedAndTheSixthIsTheDefaultUnlessAThemeChooses) {
+    recordConnections(false);
+    runMain();
+    const EMULMAIN& e = emul();
+    QComboBox* list = yarSettings().skincombo;
+    ASSERT_GE(list->count(), 6);
+    EXPECT_EQ(e.skinpath, e.skinpaths[5]);
+    EXPECT_EQ(list->currentIndex(), 5);
+    EXPECT_EQ(list->itemText(e.tanskinindex), QStringLiteral("Human"));
+    EXPECT_EQ(list->itemText(e.whiteskinindex), QStringLiteral("fishbowl"));
+    EXPECT_EQ(list->itemText(e.blueskinindex), QStringLiteral("Windows XP Royale Style"));
+    EXPECT_FALSE(kez().styleSheet().isEmpty());
+}
+
+TEST_F(Startup, BlueThemeChoosesItsSkin) {
+    recordConnections(false);
+    setting(QStringLiteral("ColorTheme"), 1);
+    runMain();
+    EXPECT_TRUE(yarSettings().ThemeBlue->isChecked());
+    EXPECT_TRUE(emul().skinpath.endsWith(QStringLiteral("Windows XP Royale Style.qss")));
+}
+
+TEST_F(Startup, TimingLogHasMainsOwnLinesAroundTheWindowLoad) {
+    recordConnections(false);
+    runMain();
+    const QByteArray text = timingLogText();
+    QList<QByteArray> order{" KEZ-VO Load started. ", " Dataform Load completed. ", " KEZ-VO Pre Dataform. ",
+                            " Skin Loading started. ", " Skin Loaded. ", " KEZ-VO Setup started. ",
+                            " KEZ-VO Setup completed. "};
+    qsizetype at = -1;
+    for (const QByteArray& line : order) {
+        const qsizetype next = text.indexOf(line);
+        ASSERT_GT(next, at) << line.constData();
+        at = next;
+    }
+}

@@ -1,0 +1,95 @@
+// End to end: kezhost plays the host over Telnet with the scenario gui_screens.txt. The
+// operator logs in at the terminal, the host switches to GUI mode and sends a data
+// screen and a menu screen; kezhost checks every reply byte, the test checks the model.
+#include "app/emulmain.h"
+#include "link/receiveroad.h"
+#include "link/senddata.h"
+#include "link/session.h"
+#include "screen/screen.h"
+#include "support/fixtures.h"
+#include "support/kezhost_process.h"
+
+#include <QDir>
+#include <QFile>
+
+class ScreenEndToEnd : public QorbinTest {
+protected:
+    void TearDown() override {
+        linkTokenTap() = nullptr;
+        sessionTable().clear();
+        QorbinTest::TearDown();
+    }
+};
+
+TEST_F(ScreenEndToEnd, LoginGuiModeDataScreenAndMenuScreen) {
+    const QString scenario = QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_screens.txt");
+    ASSERT_TRUE(QFile::exists(scenario));
+    if (!QFile::exists(KezHostProcess::binaryPath())) GTEST_SKIP() << "kezhost is not built";
+    KezHostProcess host;
+    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once")})) << host.error().toStdString();
+
+    // What the host writes, as the receive road routes it.
+    QByteArray shown;
+    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
+
+    EMULMAIN& e = emul();
+    e.loginstate = 5;  // the operator answers the login prompts at the terminal
+    e.guimode = 0;
+    e.hostversion = 6;
+    sessionTable().clear();
+    createsession(1);
+    setprotocol(QStringLiteral("Telnet"), 1);
+    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
+    ASSERT_NE(checkstate(1), 0);
+
+    // Typed at the terminal, one answer per prompt.
+    const QList<QPair<QByteArray, QByteArray>> answers = {
+        {"login: ", "demo\r"},
+        {"Password: ", "demo\r"},
+        {"ENTER ACCOUNT NAME: ", "DEMO\r"},
+        {"OPERATOR CODE: ", "GUEST\r"},
+    };
+    qsizetype from = 0;
+    for (const auto& [prompt, answer] : answers) {
+        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000))
+            << "no prompt " << prompt.constData() << "; host: " << host.errorOutput().toStdString();
+        from = shown.indexOf(prompt, from) + prompt.size();
+        senddata(answer);
+    }
+
+    const int code = host.waitForExit(30000);
+    ASSERT_EQ(code, 0) << host.errorOutput().toStdString();
+
+    // The mode switch and the cache.
+    EXPECT_EQ(e.guimode, 1);
+    EXPECT_EQ(e.screennames[1], "ORDER$ENTRY");
+    EXPECT_EQ(e.screennames[2], "MAINMENU");
+    EXPECT_EQ(e.screennumber, 2);
+    EXPECT_TRUE(e.MENUSON);
+    EXPECT_FALSE(e.DATAON);
+
+    // The data screen in slot 1.
+    EXPECT_EQ(e.displayitems.value("1:D1-1-2"), "D1,1,9,2,0,0,,0,0,,,,,,,|Customer:");
+    EXPECT_EQ(e.displayitems.value("1:D2-12-2"), "D2,12,8,2,0,1,R,1,0,,,,,,,|ACME LTD");
+    EXPECT_EQ(e.displaycount[1], 2);
+    EXPECT_EQ(e.displaylist.value("1:1"), "D1-1-2");
+    EXPECT_EQ(e.displaylist.value("1:2"), "D2-12-2");
+    EXPECT_EQ(e.dimitems.value("1:I3-1-4"), "I3,1,4,4,0,0,,0,0|Qty:");
+    EXPECT_EQ(e.dimnames[1], "I3-1-4|");
+    EXPECT_EQ(e.reverseitems.value("1:1"), "R1,6,5,4|00012");
+    EXPECT_EQ(e.reversecount[1], 1);
+    EXPECT_EQ(e.gridcells.value("2:1:3"), "42.50");
+    EXPECT_EQ(e.graphicsgrid[1][6].left(4), "\xda\xc4\xc4\xbf");
+    EXPECT_EQ(e.graphicsgrid[1][7].left(4), "\xc0\xc4\xc4\xd9");
+
+    // The menu screen: its lines as sent, the highest entry number, its title.
+    EXPECT_EQ(e.menulines[0], QByteArray(" 1. Orders\x04ORD\x04" "1\x04" "2\r\n"));
+    EXPECT_EQ(e.menulines[1], QByteArray(" 2. Customers\x04" "CUS\x04" "1\x04" "0\r\n"));
+    EXPECT_EQ(e.menulines[11], QByteArray("12. Reports\x04REP\x04" "0\x04" "1\r\n"));
+    EXPECT_EQ(e.menucount, 12);
+    const MenuLine orders = MenuLine::parse(e.menulines[0]);
+    EXPECT_EQ(orders.key, "ORD");
+    EXPECT_EQ(orders.kind, 2);
+    EXPECT_EQ(e.dimitems.value("2:T1-10-0"), "T1,10,9,0|MAIN MENU");
+    EXPECT_TRUE(e.dimnames[2].isEmpty());  // the menu screen's model is cleared on each load
+}

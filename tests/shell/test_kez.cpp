@@ -1,0 +1,129 @@
+// The main frame: status bar panes, clock and busy indicator, the close question.
+#include "app/emulmain.h"
+#include "link/standin_calls.h"
+#include "platform/commandbars/commandbars.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+#include "support/shellfixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTextEdit>
+#include <QTimer>
+
+class KezFrame : public ShellTest {};
+
+TEST_F(KezFrame, LoadGivesCaptionPanesInOrderAndStartsBothTimers) {
+    Kez& k = kez();
+    EXPECT_EQ(k.objectName(), QStringLiteral("Kez"));
+    EXPECT_EQ(k.windowTitle(), QStringLiteral("Kez-Vo Version %1.%2.%3")
+                                   .arg(QORBIN_VERSION_MAJOR)
+                                   .arg(QORBIN_VERSION_MINOR)
+                                   .arg(QORBIN_VERSION_PATCH));
+    CommandBarsStatusBar* sb = k.statusPanes();
+    ASSERT_EQ(sb->paneCount(), 7);
+    const int ids[7] = {100, 1001, 0, 59137, 59138, 59139, 103};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(sb->pane(i)->id(), ids[i]) << i;
+    EXPECT_EQ(sb->pane(0)->text(), QStringLiteral("Brightwell"));
+    EXPECT_TRUE(sb->pane(0)->bold());
+    EXPECT_EQ(sb->pane(0)->textColor(), QColor(64, 100, 176));
+    EXPECT_EQ(sb->pane(0)->backgroundColor(), QColor(245, 245, 245));
+    EXPECT_EQ(sb->pane(1)->text(), QStringLiteral("Loading KEZ-VO..."));
+    EXPECT_EQ(sb->pane(1)->style() & StatusBarPane::StretchStyle, StatusBarPane::StretchStyle);
+    // operatorref is still empty: "Operator:" and " Ready" meet with one blank.
+    EXPECT_EQ(sb->idleText(), QStringLiteral("Operator: Ready"));
+    EXPECT_EQ(sb->pane(2)->text(), Kez::dateTimeText());
+    EXPECT_TRUE(sb->pane(6)->hasProgress());
+    EXPECT_EQ(sb->pane(6)->value(), 0);
+    EXPECT_EQ(sb->pane(6)->width(), 100);
+    EXPECT_TRUE(k.clocktimer->isActive());
+    EXPECT_EQ(k.clocktimer->interval(), 60000);
+    EXPECT_TRUE(k.progresstimer->isActive());
+    EXPECT_EQ(k.progresstimer->interval(), 1000);
+}
+
+TEST_F(KezFrame, ProgressCyclesBelowEightyAndTheEndOfBusyLeavesItFull) {
+    Kez& k = kez();
+    QList<int> seen;
+    for (int i = 0; i < 9; ++i) {
+        k.progresstimer_Timer();
+        seen << k.pane(Kez::ProgressPane)->value();
+    }
+    EXPECT_EQ(seen, (QList<int>{10, 20, 30, 40, 50, 60, 70, 0, 10}));
+    k.endBusy();
+    EXPECT_EQ(k.pane(Kez::ProgressPane)->value(), 100);
+    EXPECT_FALSE(k.progresstimer->isActive());
+    k.startBusy();
+    EXPECT_EQ(k.pane(Kez::ProgressPane)->value(), 0);
+    EXPECT_TRUE(k.progresstimer->isActive());
+}
+
+TEST_F(KezFrame, ClockTickWritesDateAndTime) {
+    Kez& k = kez();
+    k.pane(Kez::DatePane)->setText(QString());
+    k.clocktimer_Timer();
+    EXPECT_EQ(k.pane(Kez::DatePane)->text(), Kez::dateTimeText());
+}
+
+TEST_F(KezFrame, OperatorCloseAsksAndCancelKeepsEverything) {
+    Kez& k = kez();
+    prompts.expectMsg(QStringLiteral("Are You sure you want to Terminate this session ?"), vbCancel);
+    EXPECT_FALSE(k.QueryUnload(Kez::CloseReason::Operator));
+    EXPECT_EQ(emul().unloadstate, 0);
+    EXPECT_TRUE(linkStandinCalls().isEmpty());
+}
+
+TEST_F(KezFrame, OperatorCloseWithOkDropsTheLinkAndRefusesTheWindowClose) {
+    Kez& k = kez();
+    prompts.expectMsg(QStringLiteral("Are You sure you want to Terminate this session ?"), vbOK);
+    EXPECT_FALSE(k.QueryUnload(Kez::CloseReason::Operator));
+    EXPECT_EQ(emul().unloadstate, 2);
+    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("Closetelnet")});
+    // A second request while ending asks nothing more.
+    EXPECT_TRUE(k.QueryUnload(Kez::CloseReason::Program));
+    EXPECT_EQ(linkStandinCalls().size(), 1);
+}
+
+TEST_F(KezFrame, ParentClosingAsksLikeTheOperator) {
+    prompts.expectMsg(QStringLiteral("Are You sure you want to Terminate this session ?"), vbCancel);
+    EXPECT_FALSE(kez().QueryUnload(Kez::CloseReason::ParentClosing));
+}
+
+TEST_F(KezFrame, ProgramsOwnCloseAndSessionEndShutDownCleanlyWithoutTheQuestion) {
+    Kez& k = kez();
+    k.show();
+    emul().hostsession = QStringLiteral("dtach-1");
+    EXPECT_TRUE(k.close());  // not from the window system: no question
+    EXPECT_EQ(emul().unloadstate, 2);
+    // The detached session was ended on the host (which reloads the session list) first.
+    ASSERT_FALSE(linkStandinCalls().isEmpty());
+    EXPECT_EQ(linkStandinCalls().last(), QStringLiteral("Closetelnet"));
+    EXPECT_EQ(linkStandinCalls().count(QStringLiteral("Closetelnet")), 1);
+
+    unloadAllWindows();
+    resetEmul();
+    InitSharedState();
+    linkStandinCalls().clear();
+    EXPECT_TRUE(kez().QueryUnload(Kez::CloseReason::SessionEnd));
+    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("Closetelnet")});
+}
+
+TEST_F(KezFrame, ClickOnTheClientAreaFocusesTheLastEnabledInputField) {
+    Kez& k = kez();
+    k.MDIForm_Click();  // Dataform not loaded: nothing happens, nothing is loaded
+    EXPECT_FALSE(dataformLoaded());
+
+    Dataform& d = dataform();
+    k.show();
+    d.subWindow()->showMaximized();
+    QApplication::setActiveWindow(&k);
+    d.termwindbox->show();
+    d.datainput->show();
+    d.datainput->setEnabled(true);
+    d.termwind->setEnabled(true);
+    d.dateinput->setEnabled(false);
+    d.wpdatainput->setEnabled(false);
+    k.MDIForm_Click();
+    EXPECT_EQ(d.termwind->window()->focusWidget(), d.termwind);
+}
