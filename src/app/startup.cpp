@@ -22,6 +22,7 @@
 #include "link/session.h"
 #include "link/terminalreceive.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/termctl/termwind.h"
 #include "render/render.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
@@ -245,9 +246,9 @@ void Main() {
     // 1.-2.
     if (!step([&] { InitSharedState(); })) return;
     if (!step([&] { e.startuplog = timeOfDayText().toLatin1() + " KEZ-VO Load started. \r\n"; })) return;
-    // 3.-4. folders; a work folder that cannot be made ends the program
+    // 3.-4. folders; a work folder that cannot be made (checked twice) ends the program
     bool foldersReady = true;
-    if (!step([&] { foldersReady = PrepareFolders() || PrepareFolders(); })) return;
+    if (!step([&] { foldersReady = PrepareFolders(); })) return;
     if (!foldersReady) {
         startupHooks().endProgram(1);
         return;
@@ -483,9 +484,8 @@ void Main() {
         return;
     // 23. terminal and session 1
     if (!step([&] {
-            QWidget* t = dataform().termwind;
-            t->setProperty("BackColorIndex", e.attrpalette[0][1]);
-            t->setProperty("ForeColorIndex", e.attrpalette[0][2]);
+            if (auto* t = qobject_cast<TermWind*>(dataform().termwind))
+                t->setDefaultColors(e.attrpalette[0][2], e.attrpalette[0][1]);
             DisplayTerm(QByteArrayLiteral("\x1b[2J"));
             createsession(e.sessionnumber);
         }))

@@ -16,6 +16,7 @@
 #include "hostdb/hostdb.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/scanner/scanner.h"
+#include "platform/termctl/termwind.h"
 #include "screen/forms.h"
 #include "shell/barlayouts.h"
 #include "shell/kez.h"
@@ -629,7 +630,10 @@ void Dataform::Form_Load() {
     // 41. terminal font
     if (!op.step([&] {
             const QFont large = fontOf(e.largefont);
-            termwind->setFont(large);
+            if (auto* t = qobject_cast<TermWind*>(termwind))
+                t->setTermFont(large);
+            else
+                termwind->setFont(large);
             for (QWidget* m : {fonttest, fonttestapp}) {
                 QFont f = m->font();
                 f.setFamily(large.family());

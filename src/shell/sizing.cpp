@@ -6,6 +6,7 @@
 #include "commandbar/yarsettings.h"
 #include "render/render.h"
 #include "shell/dataform.h"
+#include "platform/termctl/termwind.h"
 #include "shell/kez.h"
 
 #include <QFontMetrics>
@@ -27,7 +28,10 @@ QFont fontOf(const FontSpec& f) {
 
 // The terminal and both measuring boxes take a font; the boxes keep their own weight.
 void takeFont(Dataform& d, const QFont& font) {
-    d.termwind->setFont(font);
+    if (auto* t = qobject_cast<TermWind*>(d.termwind))
+        t->setTermFont(font);
+    else
+        d.termwind->setFont(font);
     for (QWidget* m : {d.fonttest, d.fonttestapp}) {
         QFont f = m->font();
         f.setFamily(font.family());

@@ -1,5 +1,6 @@
 // Start-up: the splash and Main's branches (terminal-only, automatic login, quick login).
 #include "app/emulmain.h"
+#include "app/folders.h"
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/timinglog.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -227,6 +229,30 @@ TEST_F(Startup, AbortInTheErrorBoxRunsReconnectAndSkipsTheRest) {
     EXPECT_EQ(loginCalls().first(), QStringLiteral("reconnect"));
     EXPECT_EQ(emul().hostprotocol, QString());
     EXPECT_EQ(emul().skinpath, QString());
+}
+
+TEST_F(Startup, DebugLogThatCannotBeWrittenTurnsDebuggingOffAndStartUpGoesOn) {
+    // A private home whose debug log's name is taken by a folder.
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = tmp->path() + QStringLiteral("/home");
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    const QString docs = GetSpecialFolder(5);
+    QDir().mkpath(docs + u'/' + cleanFileName(QStringLiteral("debug") + FindComputerName() + QStringLiteral(".txt")));
+    setting(QStringLiteral("DebuggingMode"), 1);
+    recordConnections(false);
+    prompts.expectMsg(QStringLiteral("Debug Path:") + docs + QStringLiteral("/ Write Permission Denied , Debugging turned off"),
+                      vbOK);
+    runMain();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(emul().debugon, 0);
+    EXPECT_FALSE(checked(1082));
+    EXPECT_TRUE(mainFinished());
 }
 
 TEST_F(Startup, KeepAlivesOffAndWindowPlace) {

@@ -50,11 +50,29 @@ void unloadAllWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-KezHostProcess* sharedTestHost(QString* why) {
+namespace {
+KezHostProcess*& sharedHost() {
     static KezHostProcess* host = nullptr;
+    return host;
+}
+
+// Stops the shared test host when the test program's tests have run.
+class SharedHostStopper : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete sharedHost();
+        sharedHost() = nullptr;
+    }
+};
+const auto* stopper = ::testing::AddGlobalTestEnvironment(new SharedHostStopper);
+}  // namespace
+
+KezHostProcess* sharedTestHost(QString* why) {
+    KezHostProcess*& host = sharedHost();
     if (!host) host = new KezHostProcess();
     if (!host->running() || host->port(QStringLiteral("gateway")) == 0 || host->port(QStringLiteral("telnet")) == 0) {
-        if (!host->start({QStringLiteral("--idle-exit"), QStringLiteral("900")})) {
+        // A short idle limit as well, should this program be killed before it stops the host.
+        if (!host->start({QStringLiteral("--idle-exit"), QStringLiteral("120")})) {
             if (why) *why = host->error();
             return nullptr;
         }
