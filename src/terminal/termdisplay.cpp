@@ -138,16 +138,16 @@ QWidget* findNamed(const QString& name) {
     return nullptr;
 }
 
-QFont fontOf(const FontSpec& spec) {
+QFont fontOf(const FontSpec& font) {
     QFont f;
     QStringList families;
-    if (!spec.face.isEmpty()) families << spec.face;
+    if (!font.face.isEmpty()) families << font.face;
     families << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Monospace");
     f.setFamilies(families);
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
-    f.setPointSizeF(spec.size > 0 ? spec.size : 10);
-    f.setBold(spec.bold);
+    f.setPointSizeF(font.size > 0 ? font.size : 10);
+    f.setBold(font.bold);
     return f;
 }
 

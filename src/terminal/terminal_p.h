@@ -11,7 +11,7 @@ namespace terminal_p {
 // The terminal reaches Dataform's members this way so it never has to create them.
 QWidget* findNamed(const QString& name);
 // The terminal font of a font description.
-QFont fontOf(const FontSpec& spec);
+QFont fontOf(const FontSpec& font);
 // Sets the terminal's colours to a style of attrpalette (0 normal, 1 dim, 2 underline,
 // 3 reverse): back colour first, then fore colour.
 void setStyleColours(int style);

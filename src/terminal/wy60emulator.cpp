@@ -584,18 +584,18 @@ void Interpreter::columnMode() {
     const char third = w.size() > 2 ? w.at(2) : '\0';
     int columns = 80, screencolumns = 84, widths = 85;
     bool setRows = true;
-    const FontSpec* spec = &e.largefont;
+    const FontSpec* fontSpec = &e.largefont;
     if (third == ';') {
         columns = 132;
         screencolumns = 137;
         widths = 137;
-        spec = &e.smallfont;
+        fontSpec = &e.smallfont;
     } else if (third == '[') {
         columns = 100;
         screencolumns = 105;
         widths = 105;
         setRows = false;
-        spec = &e.smallfont;
+        fontSpec = &e.smallfont;
     }
     e.screencolumns = screencolumns;
     t->setColumns(columns);
@@ -610,7 +610,7 @@ void Interpreter::columnMode() {
         if (fonttestapp) fonttestapp->setFont(f);
         return f;
     };
-    QFont font = giveFont(*spec);
+    QFont font = giveFont(*fontSpec);
 
     // Height: the window's height less the reserved part when it is taller than that.
     QWidget* df = terminal_p::findNamed(QStringLiteral("Dataform"));
