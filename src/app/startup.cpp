@@ -16,6 +16,7 @@
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
 #include "hostdb/hostdb.h"
+#include "link/keepalive.h"
 #include "link/kezlogin.h"
 #include "link/login.h"
 #include "link/quicklogin.h"
@@ -393,24 +394,7 @@ void Main() {
         }))
         return;
     // 17. keep-alive
-    if (!step([&] {
-            const RegValue v = ReadConfigValue(QStringLiteral("SendKeepAlives"));
-            const QString text = v.toString();
-            Dataform& d = dataform();
-            if (!v.isEmpty() && IsNumeric(text) && Val(text) == 0) {
-                e.keepalive = 0;
-                setTimerEnabled(d.Keepalivetimer, false);
-                setCommandCheck(1079, false);
-                kezLogin().KeepAliveInterval->setText(QStringLiteral("30000"));
-            } else {
-                e.keepalive = (v.isEmpty() || text == QLatin1String("1")) ? configdefault::SendKeepAlives : Val(text);
-                setTimerInterval(d.Keepalivetimer, e.keepalive);
-                setTimerEnabled(d.Keepalivetimer, true);
-                setCommandCheck(1079, true);
-                kezLogin().KeepAliveInterval->setText(QString::number(e.keepalive, 'g', 15));
-            }
-        }))
-        return;
+    if (!step([] { KeepAliveStartup(); })) return;
     // 18. skins
     if (!step([&] {
             TimingLog(" Skin Loading started. ");

@@ -41,4 +41,12 @@ bool decodeFields(const QByteArray& payload, QList<QByteArray>* fields) {
     return true;
 }
 
+HeaderCheck checkHeader(const char* data, FrameHeader* header) {
+    if (data[0] != 'K' || data[1] != 'G' || quint8(data[2]) != Version) return HeaderCheck::Malformed;
+    header->kind = quint8(data[3]);
+    header->length = qFromBigEndian<quint32>(data + 4);
+    if (header->length > MaxPayload) return HeaderCheck::TooLarge;
+    return HeaderCheck::Ok;
+}
+
 }  // namespace gatewayproto

@@ -5,7 +5,6 @@
 
 #include <QDeadlineTimer>
 #include <QTcpSocket>
-#include <QtEndian>
 
 namespace gp = gatewayproto;
 
@@ -83,16 +82,21 @@ public:
             if (!socket->waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime()))))
                 deadline.hasExpired() ? timedOut() : lost();
         }
-        const QByteArray header = readExactly(gp::HeaderSize, deadline);
-        if (header[0] != 'K' || header[1] != 'G' || quint8(header[2]) != gp::Version ||
-            (quint8(header[3]) != gp::ReplyOk && quint8(header[3]) != gp::ReplyError))
+        gp::FrameHeader header;
+        switch (gp::checkHeader(readExactly(gp::HeaderSize, deadline).constData(), &header)) {
+        case gp::HeaderCheck::Ok:
+            break;
+        case gp::HeaderCheck::Malformed:
             malformed(QStringLiteral("Malformed reply from host gateway"));
-        const quint32 length = qFromBigEndian<quint32>(header.constData() + 4);
-        if (length > gp::MaxPayload) malformed(QStringLiteral("Reply from host gateway too large"));
+        case gp::HeaderCheck::TooLarge:
+            malformed(QStringLiteral("Reply from host gateway too large"));
+        }
+        if (header.kind != gp::ReplyOk && header.kind != gp::ReplyError)
+            malformed(QStringLiteral("Malformed reply from host gateway"));
         QList<QByteArray> reply;
-        if (!gp::decodeFields(readExactly(length, deadline), &reply))
+        if (!gp::decodeFields(readExactly(header.length, deadline), &reply))
             malformed(QStringLiteral("Malformed reply from host gateway"));
-        if (quint8(header[3]) == gp::ReplyOk) return reply;
+        if (header.kind == gp::ReplyOk) return reply;
         bool numeric = false;
         const int code = reply.size() == 2 ? reply[0].toInt(&numeric) : 0;
         if (!numeric) malformed(QStringLiteral("Malformed reply from host gateway"));
@@ -157,7 +161,7 @@ UniFile::UniFile(std::shared_ptr<GatewayLink> l, quint32 h) : link(std::move(l))
 UniFile::~UniFile() = default;
 
 void UniFile::Read() {
-    const QList<QByteArray> f = link->request(gp::Read, {num(handle), RecordId});
+    const QList<QByteArray> f = link->request(gp::ReqRead, {num(handle), RecordId});
     needFields(f, 2);
     record = UniDynArray(f[1]);
     status = f[0] == "1" ? 0 : 1;
@@ -170,7 +174,7 @@ UniSequentialFile::~UniSequentialFile() = default;
 
 QByteArray UniSequentialFile::ReadBlk() {
     const int size = qBound(0, ReadSize, gp::MaxBlock);
-    const QList<QByteArray> f = link->request(gp::ReadBlk, {num(handle), num(size)});
+    const QList<QByteArray> f = link->request(gp::ReqReadBlk, {num(handle), num(size)});
     needFields(f, 2);
     // More than asked for, or an empty block before the end, breaks the protocol (and
     // would keep a copy loop going for ever).
@@ -184,13 +188,13 @@ QByteArray UniSequentialFile::ReadBlk() {
 }
 
 void UniSequentialFile::WriteBlk(const QByteArray& text) {
-    link->request(gp::WriteBlk, {num(handle), text});
+    link->request(gp::ReqWriteBlk, {num(handle), text});
 }
 
 void UniSequentialFile::CloseSeqFile() {
     if (closed) return;
     closed = true;
-    link->request(gp::CloseSeq, {num(handle)});
+    link->request(gp::ReqCloseSeq, {num(handle)});
 }
 
 // ---- UniSubroutine
@@ -211,7 +215,7 @@ void UniSubroutine::Call() {
     for (const QByteArray& a : args) fields.append(a);
     int code = 0;
     QString text;
-    const QList<QByteArray> reply = link->request(gp::Call, fields, &code, &text);
+    const QList<QByteArray> reply = link->request(gp::ReqCall, fields, &code, &text);
     if (code == gp::ErrNotCatalogued)
         fail(unierr::NoSubroutine, QStringLiteral("Subroutine %1 is not catalogued").arg(QString::fromLatin1(name)));
     if (code != 0) fail(unierr::GatewayRefused, QStringLiteral("Host gateway: ") + text);
@@ -249,7 +253,7 @@ bool UniSession::Connect() {
     }
     try {
         int code = 0;
-        link->request(gp::Connect,
+        link->request(gp::ReqConnect,
                       {QByteArrayLiteral("1"), HostName.toLatin1(), username.toLatin1(), Password.toLatin1(),
                        AccountPath.toLatin1(), num(DatabaseType)},
                       &code);
@@ -277,7 +281,7 @@ void UniSession::Disconnect() {
     link.reset();
     if (l->isOpen()) {
         try {
-            l->request(gp::Disconnect, {});
+            l->request(gp::ReqDisconnect, {});
         } catch (const AppError&) {
         }
     }
@@ -288,7 +292,7 @@ std::unique_ptr<UniFile> UniSession::OpenFile(const QByteArray& fileName) {
     if (!IsActive()) fail(unierr::NotConnected, QStringLiteral("Not connected to the host gateway"));
     int code = 0;
     QString text;
-    const QList<QByteArray> f = link->request(gp::OpenFile, {fileName}, &code, &text);
+    const QList<QByteArray> f = link->request(gp::ReqOpenFile, {fileName}, &code, &text);
     if (code == gp::ErrNoFile || code == gp::ErrBadName) {
         lastError = code;
         return nullptr;
@@ -304,7 +308,7 @@ std::unique_ptr<UniSequentialFile> UniSession::OpenSequential(const QByteArray& 
     status = 0;
     int code = 0;
     QString text;
-    const QList<QByteArray> f = link->request(gp::OpenSeq, {fileName, recordId, create ? "1" : "0"}, &code, &text);
+    const QList<QByteArray> f = link->request(gp::ReqOpenSeq, {fileName, recordId, create ? "1" : "0"}, &code, &text);
     if (code == gp::ErrNoFile || code == gp::ErrBadName || code == gp::ErrNoRecord || code == gp::ErrCannotWrite) {
         status = 1;
         lastError = code;

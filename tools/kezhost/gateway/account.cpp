@@ -1,5 +1,5 @@
 #include "gateway/account.h"
-#include "gateway/gatewayproto.h"
+#include "platform/uniobjects/gatewayproto.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +8,8 @@
 
 namespace kezhost::gateway {
 
+using namespace gatewayproto;
+
 namespace {
 bool isTemplate(const QByteArray& recordId) {
     return recordId == "uci.config.kez" || recordId.endsWith(".DSN");
@@ -15,7 +17,7 @@ bool isTemplate(const QByteArray& recordId) {
 }  // namespace
 
 bool validName(const QByteArray& name) {
-    if (name.isEmpty() || name.size() > kMaxName || name == "." || name == "..") return false;
+    if (name.isEmpty() || name.size() > MaxName || name == "." || name == "..") return false;
     for (char c : name) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 32 || u == 127 || c == '/' || c == '\\') return false;
@@ -49,7 +51,7 @@ bool Account::readRaw(const QString& fileDir, const QByteArray& recordId, QByteA
     if (tooLarge) *tooLarge = false;
     QFile f(recordPath(fileDir, recordId));
     if (!QFileInfo(f.fileName()).isFile() || !f.open(QIODevice::ReadOnly)) return false;
-    if (f.size() > kMaxRecord) {
+    if (f.size() > MaxRecord) {
         if (tooLarge) *tooLarge = true;
         return false;
     }

@@ -1,5 +1,5 @@
 #include "gateway/gatewayserver.h"
-#include "gateway/gatewayproto.h"
+#include "platform/uniobjects/gatewayproto.h"
 #include "gateway/subroutines.h"
 #include "service.h"
 
@@ -13,6 +13,8 @@
 #include <QTimer>
 
 namespace kezhost::gateway {
+
+using namespace gatewayproto;
 
 namespace {
 
@@ -67,14 +69,14 @@ struct SeqHandle {
 };
 
 struct Reply {
-    quint8 kind = kReplyOk;
+    quint8 kind = ReplyOk;
     QList<QByteArray> fields;
     bool close = false;
 };
 
-Reply ok(QList<QByteArray> fields = {}) { return Reply{kReplyOk, std::move(fields), false}; }
+Reply ok(QList<QByteArray> fields = {}) { return Reply{ReplyOk, std::move(fields), false}; }
 Reply err(int code, const QString& message, bool close = false) {
-    return Reply{kReplyError, {num(code), message.toLatin1()}, close};
+    return Reply{ReplyError, {num(code), message.toLatin1()}, close};
 }
 
 // The state of one client connection and what each request does to it.
@@ -142,7 +144,7 @@ private:
         connected = true;
         kezhost::event(QStringLiteral("gateway"), QStringLiteral("connect user=%1 account=%2")
                                              .arg(escapeBytes(user, 64), escapeBytes(account, 64)));
-        return ok({QByteArrayLiteral("kezhost gateway 1"), num(kDefaultBlock)});
+        return ok({QByteArrayLiteral("kezhost gateway 1"), num(DefaultBlock)});
     }
 
     bool handleOf(const QByteArray& text, quint32* h) const {
@@ -209,8 +211,8 @@ private:
         qint64 size = 0;
         if (f.size() != 2) return badFields();
         if (!handleOf(f[0], &h) || !seqs.contains(h)) return err(ErrBadHandle, QStringLiteral("bad handle"));
-        if (!toInt(f[1], &size) || size > kMaxBlock) return err(ErrMalformed, QStringLiteral("bad block size"), true);
-        if (size == 0) size = kDefaultBlock;
+        if (!toInt(f[1], &size) || size > MaxBlock) return err(ErrMalformed, QStringLiteral("bad block size"), true);
+        if (size == 0) size = DefaultBlock;
         SeqHandle& s = seqs[h];
         const QByteArray block = s.data.mid(s.pos, size);
         s.pos += block.size();
@@ -223,7 +225,7 @@ private:
         if (!handleOf(f[0], &h) || !seqs.contains(h)) return err(ErrBadHandle, QStringLiteral("bad handle"));
         SeqHandle& s = seqs[h];
         const qint64 total = (s.written ? s.writtenSize : 0) + f[1].size();
-        if (total > kMaxRecord) return err(ErrRecordTooLarge, QStringLiteral("record too large"));
+        if (total > MaxRecord) return err(ErrRecordTooLarge, QStringLiteral("record too large"));
         const bool done = s.written ? acct.appendRaw(s.dir, s.recordId, f[1]) : acct.writeRaw(s.dir, s.recordId, f[1]);
         if (!done) return err(ErrCannotWrite, QStringLiteral("cannot write record"));
         s.written = true;
@@ -240,7 +242,7 @@ private:
 
     Reply call(const QList<QByteArray>& f) {
         qint64 argc = 0;
-        if (f.size() < 2 || !toInt(f[1], &argc) || argc > kMaxArgs || f.size() != 2 + argc) return badFields();
+        if (f.size() < 2 || !toInt(f[1], &argc) || argc > MaxArgs || f.size() != 2 + argc) return badFields();
         const QByteArray name = f[0];
         QList<QByteArray> args = f.mid(2);
         QString message;
@@ -298,9 +300,9 @@ private:
         noteActivity();
         while (!closing) {
             if (!haveHeader) {
-                const qint64 want = kHeaderSize - buffer.size();
+                const qint64 want = HeaderSize - buffer.size();
                 buffer += socket->read(want);
-                if (buffer.size() < kHeaderSize) return;
+                if (buffer.size() < HeaderSize) return;
                 switch (checkHeader(buffer.constData(), &header)) {
                 case HeaderCheck::Malformed:
                     kezhost::event(QStringLiteral("gateway"), QStringLiteral("malformed frame refused"));
@@ -312,7 +314,7 @@ private:
                     return;
                 case HeaderCheck::Ok: break;
                 }
-                if (header.kind >= kReplyOk) {
+                if (header.kind >= ReplyOk) {
                     kezhost::event(QStringLiteral("gateway"), QStringLiteral("malformed frame refused"));
                     send(err(ErrMalformed, QStringLiteral("malformed frame"), true));
                     return;
