@@ -11,7 +11,6 @@
 #include "link/linkui.h"
 #include "link/quicklogin.h"
 #include "link/session.h"
-#include "link/standin_calls.h"
 #include "link/terminalreceive.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
@@ -116,5 +115,32 @@ bool TerminalOnlySwitch() {
     return true;
 }
 
-// Stand-in until the automatic login is wired: records the call.
-void AutoLogin() { linkStandinCalls() << QStringLiteral("AutoLogin"); }
+void AutoLogin() {
+    EMULMAIN& e = emul();
+    KezLogin& k = kezLogin();
+    TimingLog(" Clicked OK to Login. ");
+    status(QStringLiteral("Logging on to the Kez Server ..."));
+    DoEvents();
+    if (!k.autologinnone->isChecked() && e.guimode == 0) e.guimode = 1;
+    // The login style and where the scripted login starts.
+    if (k.autologinnt->isChecked()) {
+        e.loginstyle = QStringLiteral("NT");
+        e.loginstate = 0;
+    } else if (k.autologinunix->isChecked()) {
+        e.loginstyle = QStringLiteral("UNIX");
+        e.loginstate = 0;
+    } else {
+        // SSH logs the user in itself: the host starts at the account stage.
+        e.loginstyle = QStringLiteral("NONE");
+        e.loginstate = isSsh() ? 3 : 4;
+    }
+    status(QStringLiteral("Now cleaning up old session..."));
+    dconnect(e.sessionnumber);
+    TerminalOnlySwitch();
+    OpenTelnetConnection(1);
+    status(QStringLiteral("Now loading Kez Menus..."));
+    if (checkstate(e.sessionnumber) == 0) return;
+    linkui::setDataformCaption(getname(e.sessionnumber) + u'-' + e.account + u'-' + e.hostsession);
+    // Host text that arrived during the wait.
+    terminalreceive();
+}

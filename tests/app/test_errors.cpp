@@ -4,7 +4,7 @@
 #include "app/errors.h"
 #include "app/settings.h"
 #include "app_env.h"
-#include "link/standin_calls.h"
+#include "link/reconnect.h"
 
 #include <stdexcept>
 
@@ -12,8 +12,15 @@ class Errors : public AppEnvTest {
 protected:
     void SetUp() override {
         AppEnvTest::SetUp();
-        linkStandinCalls().clear();
+        // No host or windows here: Abort's reconnect is counted, not run.
+        reconnectOverride() = [this] { ++reconnectCount; };
     }
+    void TearDown() override {
+        reconnectOverride() = nullptr;
+        AppEnvTest::TearDown();
+    }
+    int reconnects() const { return reconnectCount; }
+    int reconnectCount = 0;
     // Turns the debug log on in the scratch folder; returns its text so far.
     void debugOn() {
         QDir().mkpath(tmp->filePath(QStringLiteral("docs")));
@@ -42,7 +49,7 @@ TEST_F(Errors, RetryRepeatsTheFailedStepIgnoreGoesOnAbortReconnects) {
         ran << QStringLiteral("a");
         if (++tries < 2) throw AppError(errnum::FileNotFound);
     }));
-    EXPECT_TRUE(linkStandinCalls().isEmpty());
+    EXPECT_EQ(reconnects(), 0);
     EXPECT_TRUE(op.step([&] {
         ran << QStringLiteral("b");
         throw AppError(errnum::FileNotFound);
@@ -55,7 +62,7 @@ TEST_F(Errors, RetryRepeatsTheFailedStepIgnoreGoesOnAbortReconnects) {
     EXPECT_FALSE(op.step([&] { ran << QStringLiteral("d"); }));
     EXPECT_EQ(ran, (QStringList{"a", "a", "b", "c"}));
     EXPECT_TRUE(op.aborted());
-    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("reconnect")});
+    EXPECT_EQ(reconnects(), 1);
     EXPECT_EQ(emul().erroranswer, vbAbort);
 
     // The exact boxes and log lines.
@@ -80,7 +87,7 @@ TEST_F(Errors, StepsRunInOrderAndStopAtAbort) {
         [&] { ran << QStringLiteral("3"); },
     }));
     EXPECT_EQ(ran, (QStringList{"1", "2"}));
-    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("reconnect")});
+    EXPECT_EQ(reconnects(), 1);
 }
 
 TEST_F(Errors, AnyOtherAnswerCountsAsIgnore) {
@@ -116,7 +123,7 @@ TEST_F(Errors, OwnCasesComeBeforeTheCommonReporter) {
     EXPECT_FALSE(op.step([] { throw AppError(52); }));  // ends quietly
     EXPECT_TRUE(op.ended());
     EXPECT_FALSE(op.aborted());
-    EXPECT_TRUE(linkStandinCalls().isEmpty());
+    EXPECT_EQ(reconnects(), 0);
     EXPECT_EQ(seen, (QStringList{"91", "91", "76", "53", "52"}));
     EXPECT_EQ(op.lastError().number, 52);
 }

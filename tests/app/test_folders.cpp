@@ -3,7 +3,7 @@
 #include "app/errors.h"
 #include "app/folders.h"
 #include "app_env.h"
-#include "link/standin_calls.h"
+#include "link/reconnect.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -66,18 +66,20 @@ TEST_F(Folders, OtherFailuresGoToTheReporterRetryIgnoreAbort) {
     ASSERT_TRUE(QFile::link(elsewhere, work()));
     emul().workfolder = work();
     const QString box = QStringLiteral("ERROR 70 Permission denied in Checktempdir");
-    linkStandinCalls().clear();
+    int reconnects = 0;  // no host or windows here: Abort's reconnect is counted, not run
+    reconnectOverride() = [&] { ++reconnects; };
 
     prompts.expectMsg(box, vbRetry).expectMsg(box, vbIgnore);
     EXPECT_EQ(Checktempdir(), 1);
     EXPECT_EQ(prompts.shown().size(), 2u);
-    EXPECT_TRUE(linkStandinCalls().isEmpty());
+    EXPECT_EQ(reconnects, 0);
 
     prompts.expectMsg(box, vbAbort);
     EXPECT_EQ(Checktempdir(), 0);
-    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("reconnect")});
+    EXPECT_EQ(reconnects, 1);
     EXPECT_EQ(prompts.shown().back().text, box);
     EXPECT_EQ(prompts.shown().back().buttons, int(vbAbortRetryIgnore));
+    reconnectOverride() = nullptr;
 }
 
 TEST_F(Folders, StartUpStepSetsEveryFolderAndFileName) {

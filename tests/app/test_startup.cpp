@@ -32,21 +32,19 @@ bool checked(int id) { return requireControl(*dataform().FKEYBAR, id)->checked()
 
 class Startup : public ShellTest {
 protected:
-    // Main as the splash runs it: the frame is open. The link's login steps that are
-    // not built yet record their calls.
+    // Main as the splash runs it: the frame is open.
     void runMain() {
         kez().show();
         Main();
     }
-    // The calls of the link's login stand-ins, in order.
+    // Main's own calls of the link's connection step, in order (recorded by the hooks).
     static QStringList loginCalls() {
         QStringList calls = linkStandinCalls();
-        calls.removeIf([](const QString& c) {
-            return !c.startsWith(QLatin1String("OpenTelnetConnection")) && c != QLatin1String("AutoLogin") &&
-                   c != QLatin1String("reconnect");
-        });
+        calls.removeIf([](const QString& c) { return !c.startsWith(QLatin1String("OpenTelnetConnection")); });
         return calls;
     }
+    // The automatic login ran (its first timing-log line).
+    static bool autoLoginRan() { return timingLogText().contains(" Clicked OK to Login. "); }
     // The link's connection step: recorded, and made for real when connect is true.
     static void recordConnections(bool connect) {
         startupHooks().openTelnetConnection = [connect](int flag) {
@@ -115,14 +113,19 @@ TEST_F(Startup, DefaultsLogInAutomatically) {
     runMain();
     const EMULMAIN& e = emul();
     EXPECT_EQ(e.guimode, 1);
-    EXPECT_EQ(e.loginstyle, QStringLiteral("NT"));
+    EXPECT_EQ(e.loginstyle, QStringLiteral("NONE"));
     EXPECT_EQ(e.hostprotocol, QStringLiteral("Telnet"));
     EXPECT_EQ(e.hostport, telnetPort);  // HostPort of the test profile
-    EXPECT_EQ(e.loginstate, -1);
+    // The automatic login: with no style radio on it takes the NONE style, which over
+    // Telnet is a terminal-only login on a link to the test host.
+    EXPECT_TRUE(autoLoginRan());
+    EXPECT_EQ(e.loginstate, 5);
+    EXPECT_NE(checkstate(e.sessionnumber), 0);
+    EXPECT_EQ(dataform().windowTitle(), getname(e.sessionnumber) + QStringLiteral("-KEZ-"));
     EXPECT_EQ(e.hostversion, int(Val(gethostversion())));  // the test host's level
     EXPECT_EQ(e.termrows, 26);
     EXPECT_EQ(e.keepalive, 30000);
-    EXPECT_EQ(loginCalls(), QStringList{"AutoLogin"});
+    EXPECT_TRUE(loginCalls().isEmpty());
     EXPECT_TRUE(mainFinished());
     EXPECT_TRUE(checked(1093));
     EXPECT_FALSE(checked(1094));
@@ -146,6 +149,7 @@ TEST_F(Startup, ShowLoginScreenGivesTheQuickLoginAndOpensNoLink) {
     EXPECT_EQ(emul().loginstate, -1);
     EXPECT_TRUE(quickLogin().isVisible());
     EXPECT_TRUE(loginCalls().isEmpty());
+    EXPECT_FALSE(autoLoginRan());
     EXPECT_TRUE(mainFinished());
 }
 
@@ -188,18 +192,30 @@ TEST_F(Startup, SshWithoutAnAccountIsTerminalOnlyWithoutTheEarlyConnection) {
     EXPECT_EQ(emul().loginstyle, QStringLiteral("NONE"));
     EXPECT_EQ(emul().loginstate, 5);
     EXPECT_EQ(loginCalls(), QStringList{"OpenTelnetConnection:1"});
+    EXPECT_FALSE(autoLoginRan());
     EXPECT_TRUE(mainFinished());
 }
 
 TEST_F(Startup, SshWithAnAccountLogsInAutomatically) {
     setting(QStringLiteral("HostProtocol"), QStringLiteral("SSH"));
     setting(QStringLiteral("Account"), QStringLiteral("kez"));
+    // Nothing listens on the port: the link asks whether to try again.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    setting(QStringLiteral("HostPort"), probe.serverPort());
+    probe.close();
     loginFormFromSettings();
     recordConnections(false);
+    prompts.expectMsg(QStringLiteral("Try Again ?"), vbNo);
     runMain();
     EXPECT_EQ(emul().account, QStringLiteral("KEZ"));
-    EXPECT_EQ(emul().loginstate, 4);
-    EXPECT_EQ(loginCalls(), QStringList{"AutoLogin"});
+    // No login form: the automatic login in the NONE style (no style radio is on), which
+    // over SSH starts at the account stage; the link could not be opened.
+    EXPECT_TRUE(autoLoginRan());
+    EXPECT_EQ(emul().loginstyle, QStringLiteral("NONE"));
+    EXPECT_EQ(emul().loginstate, 3);
+    EXPECT_EQ(checkstate(emul().sessionnumber), 0);
+    EXPECT_TRUE(loginCalls().isEmpty());
 }
 
 TEST_F(Startup, NoneUnderTelnetWithTryAgainAnsweredNoShowsTheQuickLogin) {
@@ -224,9 +240,10 @@ TEST_F(Startup, AbortInTheErrorBoxRunsReconnectAndSkipsTheRest) {
     setting(QStringLiteral("password"), QStringLiteral("%%%%"));
     prompts.expectMsg(QStringLiteral("in Main"), vbAbort);
     runMain();
-    // reconnect ran; the steps after the failed one did not (no protocol, no style).
-    ASSERT_FALSE(loginCalls().isEmpty());
-    EXPECT_EQ(loginCalls().first(), QStringLiteral("reconnect"));
+    // reconnect ran (the next session entry); the steps after the failed one did not
+    // (no protocol, no style).
+    EXPECT_EQ(emul().sessionnumber, 2);
+    EXPECT_NE(sessionTable().at(2), nullptr);
     EXPECT_EQ(emul().hostprotocol, QString());
     EXPECT_EQ(emul().skinpath, QString());
 }

@@ -10,7 +10,6 @@
 #include "interaction/yarhelp.h"
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
-#include "link/standin_calls.h"
 #include "platform/commandbars/commandbars.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
@@ -156,8 +155,9 @@ TEST_F(DataformLoad, TextThatIsNoNumberIsReportedAndIgnoreKeepsTheBox) {
 TEST_F(DataformLoad, AbortInAnErrorReportEndsTheLoad) {
     setting(QStringLiteral("showkeypane"), QStringLiteral("x"));
     prompts.expectMsg(QStringLiteral("in Form_Load"), vbAbort);
+    const int session = emul().sessionnumber;
     Dataform& d = dataform();
-    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("reconnect")});
+    EXPECT_EQ(emul().sessionnumber, session + 1) << "Abort reconnected: the next session entry";
     EXPECT_EQ(d.normaldisplay.count(), 1);  // only the design member
     EXPECT_TRUE(d.sqllog->text().isEmpty());
 }

@@ -1,6 +1,6 @@
 // The main frame: status bar panes, clock and busy indicator, the close question.
 #include "app/emulmain.h"
-#include "link/standin_calls.h"
+#include "link/login.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
@@ -12,7 +12,20 @@
 #include <QTextEdit>
 #include <QTimer>
 
-class KezFrame : public ShellTest {};
+class KezFrame : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        savedExit = programExitHook();
+        programExitHook() = [this](int code) { exits << code; };
+    }
+    void TearDown() override {
+        programExitHook() = savedExit;
+        ShellTest::TearDown();
+    }
+    QList<int> exits;  // the program's end through the link's close routine
+    std::function<void(int)> savedExit;
+};
 
 TEST_F(KezFrame, LoadGivesCaptionPanesInOrderAndStartsBothTimers) {
     Kez& k = kez();
@@ -71,7 +84,7 @@ TEST_F(KezFrame, OperatorCloseAsksAndCancelKeepsEverything) {
     prompts.expectMsg(QStringLiteral("Are You sure you want to Terminate this session ?"), vbCancel);
     EXPECT_FALSE(k.QueryUnload(Kez::CloseReason::Operator));
     EXPECT_EQ(emul().unloadstate, 0);
-    EXPECT_TRUE(linkStandinCalls().isEmpty());
+    EXPECT_TRUE(exits.isEmpty());
 }
 
 TEST_F(KezFrame, OperatorCloseWithOkDropsTheLinkAndRefusesTheWindowClose) {
@@ -79,10 +92,10 @@ TEST_F(KezFrame, OperatorCloseWithOkDropsTheLinkAndRefusesTheWindowClose) {
     prompts.expectMsg(QStringLiteral("Are You sure you want to Terminate this session ?"), vbOK);
     EXPECT_FALSE(k.QueryUnload(Kez::CloseReason::Operator));
     EXPECT_EQ(emul().unloadstate, 2);
-    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("Closetelnet")});
+    EXPECT_EQ(exits, QList<int>{0});  // the link dropped and the program ended
     // A second request while ending asks nothing more.
     EXPECT_TRUE(k.QueryUnload(Kez::CloseReason::Program));
-    EXPECT_EQ(linkStandinCalls().size(), 1);
+    EXPECT_EQ(exits.size(), 1);
 }
 
 TEST_F(KezFrame, ParentClosingAsksLikeTheOperator) {
@@ -96,17 +109,17 @@ TEST_F(KezFrame, ProgramsOwnCloseAndSessionEndShutDownCleanlyWithoutTheQuestion)
     emul().hostsession = QStringLiteral("dtach-1");
     EXPECT_TRUE(k.close());  // not from the window system: no question
     EXPECT_EQ(emul().unloadstate, 2);
-    // The detached session was ended on the host (which reloads the session list) first.
-    ASSERT_FALSE(linkStandinCalls().isEmpty());
-    EXPECT_EQ(linkStandinCalls().last(), QStringLiteral("Closetelnet"));
-    EXPECT_EQ(linkStandinCalls().count(QStringLiteral("Closetelnet")), 1);
+    EXPECT_EQ(exits, QList<int>{0});
+    EXPECT_FALSE(k.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(kezLoaded()) << "the frame is taken down";
 
     unloadAllWindows();
     resetEmul();
     InitSharedState();
-    linkStandinCalls().clear();
+    exits.clear();
     EXPECT_TRUE(kez().QueryUnload(Kez::CloseReason::SessionEnd));
-    EXPECT_EQ(linkStandinCalls(), QStringList{QStringLiteral("Closetelnet")});
+    EXPECT_EQ(exits, QList<int>{0});
 }
 
 TEST_F(KezFrame, ClickOnTheClientAreaFocusesTheLastEnabledInputField) {

@@ -19,6 +19,7 @@ constexpr int kRefusalPauseMs = 500;   // as a Unix login pauses after a failure
 
 int g_active = 0;
 QHash<QString, int> g_serial;
+QSet<QString> g_hungUp;   // "ACCOUNT/CODE" of the operators the host has hung up on once
 
 QString commandName(uchar cmd) {
     switch (cmd) {
@@ -668,6 +669,14 @@ void HostConnection::loginDone() {
     m_stage = LoginStage::None;
     hostEvent(m_who, QStringLiteral("login done account=%1 operator=%2").arg(shown(m_account), shown(m_operatorCode)));
     sendText("\r\nWELCOME TO KEZ, " + m_operatorName.toLatin1() + "\r\n");
+    const QString key = m_account.toUpper() + u'/' + m_operatorCode.toUpper();
+    if (m_users->hangsUp(m_account, m_operatorCode) && !g_hungUp.contains(key)) {
+        // A host that drops the link: once per operator and run, so the next login stays.
+        g_hungUp.insert(key);
+        hostEvent(m_who, QStringLiteral("hanging up"));
+        endConnection(true);
+        return;
+    }
     stepDone();
 }
 

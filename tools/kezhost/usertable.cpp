@@ -35,6 +35,8 @@ bool UserTable::load(const QString& dataDir, QString* error) {
         } else if (w[0] == QLatin1String("operator") && w.size() >= 4) {
             const QString pw = w[3] == QLatin1String("-") ? QString() : w[3];
             m_operators.append({w[1], w[2], pw, w.mid(4).join(u' ')});
+        } else if (w[0] == QLatin1String("hangup") && w.size() == 3) {
+            m_hangups.append({w[1], w[2]});
         } else {
             return bad();
         }
@@ -72,6 +74,13 @@ const HostOperator* UserTable::findByPassword(const QString& account, const QStr
         if (o.account.compare(account, Qt::CaseInsensitive) == 0 && !o.password.isEmpty() && o.password == password)
             return &o;
     return nullptr;
+}
+
+bool UserTable::hangsUp(const QString& account, const QString& code) const {
+    for (const QStringList& h : m_hangups)
+        if (h[0].compare(account, Qt::CaseInsensitive) == 0 && h[1].compare(code, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace kezhost

@@ -3,9 +3,12 @@
 //   user NAME PASSWORD                        operating-system login
 //   account NAME code|password                how the account asks for the operator
 //   operator ACCOUNT CODE PASSWORD NAME...    an operator of an account ("-" = no password)
+//   hangup ACCOUNT CODE                       the host drops the link right after this
+//                                             operator's first login of the host's run
 // Names compare without case, passwords exactly.
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace kezhost {
@@ -24,6 +27,8 @@ public:
     bool passwordOnly(const QString& account) const;
     const HostOperator* findOperator(const QString& account, const QString& code) const;
     const HostOperator* findByPassword(const QString& account, const QString& password) const;
+    // True when the host hangs up after this operator's login (a "hangup" line).
+    bool hangsUp(const QString& account, const QString& code) const;
 
 private:
     struct User { QString name, password; };
@@ -31,6 +36,7 @@ private:
     QVector<User> m_users;
     QVector<Account> m_accounts;
     QVector<HostOperator> m_operators;
+    QVector<QStringList> m_hangups;   // {account, code}
 };
 
 } // namespace kezhost
