@@ -7,9 +7,9 @@
 #include "app/text8bit.h"
 #include "app/ui.h"
 #include "app/vb.h"
+#include "platform/desktop/desktopshell.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -20,7 +20,6 @@ namespace {
 struct DebugLog {
     std::unique_ptr<QFile> file;
     std::function<QDateTime()> clock;
-    std::function<void(const QString&)> opener;
     std::function<void(bool)> checkHook;
     bool checkMark = false;
 };
@@ -192,11 +191,8 @@ void ViewDebugLog() {
             DoEvents();
         },
         [] {
-            const QString path = debugLogPath();
-            if (dlog().opener)
-                dlog().opener(path);
-            else
-                QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            // The desktop's answer is not checked.
+            desktopshell::open(QUrl::fromLocalFile(debugLogPath()));
         },
         // The log stays open afterwards; other writers write only while debugon is 1.
         [] { openForAppend(); },
@@ -214,7 +210,5 @@ void setDebugCheckMarkHook(std::function<void(bool)> hook) {
     dlog().checkHook = std::move(hook);
     if (dlog().checkHook) dlog().checkHook(dlog().checkMark);
 }
-
-void setDebugLogOpener(std::function<void(const QString&)> opener) { dlog().opener = std::move(opener); }
 
 void setDebugLogClock(std::function<QDateTime()> clock) { dlog().clock = std::move(clock); }

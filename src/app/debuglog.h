@@ -36,8 +36,5 @@ QByteArray makeLogPrefix();
 // installs a hook to show it; the hook is called at once with the current mark.
 bool debugCheckMark();
 void setDebugCheckMarkHook(std::function<void(bool)> hook);
-// Opens a file in the program the desktop associates with it (ViewDebugLog).
-// Tests install their own; nullptr restores the desktop's opener.
-void setDebugLogOpener(std::function<void(const QString&)> opener);
 // The clock of the log's dates and times; nullptr restores the system clock.
 void setDebugLogClock(std::function<QDateTime()> clock);

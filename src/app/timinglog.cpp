@@ -6,10 +6,10 @@
 #include "app/text8bit.h"
 #include "app/ui.h"
 #include "hostdb/hostdb.h"
+#include "platform/desktop/desktopshell.h"
 #include "shell/dataform.h"
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -23,11 +23,6 @@ namespace {
 QByteArray& pendingLines() {
     static QByteArray p;
     return p;
-}
-
-std::function<bool(const QUrl&)>& opener() {
-    static std::function<bool(const QUrl&)> o = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
-    return o;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int width) {
@@ -84,7 +79,7 @@ void SqlLogPane::sqllogmail_Click() {
         path = writeTimingFile(QStringLiteral("Timing Log for ") + emul().profilename + QStringLiteral(" Downloaded at ") +
                                timeOfDayText() + QStringLiteral(" on ") + dateText());
     });
-    if (written && !path.isEmpty()) opener()(QUrl::fromLocalFile(path));
+    if (written && !path.isEmpty()) desktopshell::open(QUrl::fromLocalFile(path));
     hide();
 }
 
@@ -152,8 +147,4 @@ QString timingRecordName(const QString& profile, const QString& time, const QStr
     name.remove(u' ');
     name.remove(QChar(0x202F));  // the narrow blank some locales put before AM/PM
     return name;
-}
-
-void setTimingFileOpener(std::function<bool(const QUrl&)> o) {
-    opener() = o ? std::move(o) : [](const QUrl& u) { return QDesktopServices::openUrl(u); };
 }

@@ -58,6 +58,3 @@ QString dateText();
 QString writeTimingFile(const QString& header);
 // "timing*" profile "*" time "*" date with every blank removed.
 QString timingRecordName(const QString& profile, const QString& time, const QString& date);
-
-// How a saved log is opened (the desktop's opener unless a test sets it).
-void setTimingFileOpener(std::function<bool(const QUrl&)> opener);

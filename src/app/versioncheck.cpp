@@ -4,10 +4,10 @@
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/prompter.h"
+#include "platform/desktop/desktopshell.h"
 #include "shell/kez.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -20,7 +20,6 @@
 namespace {
 VersionCheckHooks defaults() {
     VersionCheckHooks h;
-    h.openLocation = [](const QUrl& u) { return QDesktopServices::openUrl(u); };
     h.endProgram = [] { QCoreApplication::exit(0); };
     return h;
 }
@@ -109,7 +108,7 @@ void Compareversion(int mode) {
         return;
     op.step([&] {
         const QUrl url = isWebLocation(location) ? QUrl(location.trimmed()) : QUrl::fromLocalFile(location);
-        if (!versionCheckHooks().openLocation(url))
+        if (!desktopshell::open(url))
             throw AppError(75, QStringLiteral("The upgrade location could not be opened"));
         versionCheckHooks().endProgram();
     });

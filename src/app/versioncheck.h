@@ -14,7 +14,6 @@
 class QUrl;
 
 struct VersionCheckHooks {
-    std::function<bool(const QUrl&)> openLocation;  // QDesktopServices::openUrl
     std::function<void()> endProgram;               // QCoreApplication::exit(0)
     int timeoutMs = 30000;                          // web fetch
 };

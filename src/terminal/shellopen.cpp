@@ -3,25 +3,18 @@
 // on, so the host cannot start programs or launchers on the PC.
 #include "app/debuglog.h"
 #include "app/emulmain.h"
+#include "platform/desktop/desktopshell.h"
 #include "terminal/terminal.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace {
-ShellOpener& opener() {
-    static ShellOpener o;
-    return o;
-}
-
 void refuse(const QByteArray& path, const char* why) {
     DebugWrite(" refused to open " + path + " (" + why + ")");
 }
 }  // namespace
-
-void setShellOpener(ShellOpener o) { opener() = std::move(o); }
 
 bool ShellOpenHostPath(const QByteArray& path) {
     const QString text = QString::fromLatin1(path).trimmed();
@@ -60,6 +53,5 @@ bool ShellOpenHostPath(const QByteArray& path) {
         }
         url = QUrl::fromLocalFile(target);
     }
-    if (opener()) return opener()(url);
-    return QDesktopServices::openUrl(url);
+    return desktopshell::open(url);
 }

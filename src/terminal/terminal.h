@@ -48,6 +48,10 @@ void drawselect(const QByteArray& mode, int x, int y);
 
 // ---- pass-through printing ----------------------------------------------------------
 
+// The most a capture holds: when it reaches this size what it holds goes to the printer
+// as a job of its own and the capture goes on.
+inline constexpr qsizetype printBufferLimit = 4 * 1024 * 1024;
+
 // Prints printbuffer and a form feed as one raw job on the default printer.
 void PrintSub();
 // The capture steps of the receive pipeline for one token (ends, capture, starts).
@@ -57,11 +61,7 @@ bool PrintCapture(QByteArray& token);
 
 // ---- opening what the host names ----------------------------------------------------
 
-// How an address or file is handed to the desktop (QDesktopServices by default; tests
-// install their own). Returns whether the desktop took it.
-using ShellOpener = std::function<bool(const QUrl&)>;
-void setShellOpener(ShellOpener opener);
 // Opens an http, https or mailto address, or an existing file that is neither
 // executable nor a desktop launcher; anything else is refused (debug line). Returns
-// whether it was handed on.
+// whether the desktop shell took it.
 bool ShellOpenHostPath(const QByteArray& path);

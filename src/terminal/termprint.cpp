@@ -10,11 +10,10 @@ constexpr char DC2 = 18;
 constexpr char DC4 = 20;
 const QByteArray endTransparent = QByteArrayLiteral("\x1b[?4i");
 const QByteArray startTransparent = QByteArrayLiteral("\x1b[?5i");
-}  // namespace
 
-void PrintSub() {
+// Sends job as one raw job on the default printer.
+void printJob(const QByteArray& job) {
     Operation op(QStringLiteral("PrintSub"));
-    const QByteArray job = emul().printbuffer + '\f';
     RawPrintResult r;
     if (!op.step([&] {
             r = printRawToDefault(job, QStringLiteral("AAAAAA"));
@@ -26,6 +25,20 @@ void PrintSub() {
     if (r.status == RawPrintResult::NoPrinter)
         MsgBox(QStringLiteral("The Printer Name you typed wasn't recognized."), vbOKOnly);
 }
+
+// A capture that reached printBufferLimit is sent on as a job of its own (without the
+// closing form feed, so the printer sees one unbroken stream) and collecting goes on
+// with an empty buffer. What could not be printed has been reported and is let go: a
+// host that never ends its capture must not fill the memory.
+void sendHeldCapture() {
+    EMULMAIN& e = emul();
+    if (e.printbuffer.size() < printBufferLimit) return;
+    printJob(e.printbuffer);
+    e.printbuffer.clear();
+}
+}  // namespace
+
+void PrintSub() { printJob(emul().printbuffer + '\f'); }
 
 bool PrintCapture(QByteArray& token) {
     EMULMAIN& e = emul();
@@ -47,6 +60,7 @@ bool PrintCapture(QByteArray& token) {
     // Capture.
     if (e.printing == 1 || e.printtransparent == 1) {
         e.printbuffer += token;
+        sendHeldCapture();
         if (e.printtransparent == 1) return true;
     }
     // Start of transparent printing.

@@ -4,6 +4,7 @@
 // desktop's.
 #include "app/debuglog.h"
 #include "app/emulmain.h"
+#include "platform/desktop/desktopshell.h"
 #include "support/fixtures.h"
 
 #include <QByteArray>
@@ -28,12 +29,15 @@ protected:
         qputenv("TMPDIR", systemTemp().toLocal8Bit());
         clock = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
         setDebugLogClock([this] { return clock; });
-        setDebugLogOpener([this](const QString& path) { opened << path; });
+        desktopshell::setOpener([this](const QUrl& u) {
+            opened << u.toLocalFile();
+            return true;
+        });
     }
     void TearDown() override {
         CloseDebugLog();
         setDebugLogClock(nullptr);
-        setDebugLogOpener(nullptr);
+        desktopshell::setOpener(nullptr);
         setDebugCheckMarkHook(nullptr);
         for (const auto& [name, value] : saved) {
             if (value)

@@ -2,6 +2,7 @@
 #include "app/emulmain.h"
 #include "app/timinglog.h"
 #include "app/ui.h"
+#include "platform/desktop/desktopshell.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/shellfixture.h"
@@ -18,7 +19,7 @@ protected:
         ShellTest::SetUp();
         if (IsSkipped()) return;
         emul().workfolder = tmp->path();
-        setTimingFileOpener([this](const QUrl& u) {
+        desktopshell::setOpener([this](const QUrl& u) {
             openedFiles << u;
             return true;
         });

@@ -1,6 +1,7 @@
 // The version check against a folder and against a web server on loopback.
 #include "app/emulmain.h"
 #include "app/versioncheck.h"
+#include "platform/desktop/desktopshell.h"
 #include "shell/kez.h"
 #include "support/shellfixture.h"
 
@@ -48,10 +49,10 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         if (IsSkipped()) return;
-        versionCheckHooks().openLocation = [this](const QUrl& u) {
+        desktopshell::setOpener([this](const QUrl& u) {
             opened << u;
             return openResult;
-        };
+        });
         versionCheckHooks().endProgram = [this] { ++ended; };
         versionCheckHooks().timeoutMs = 5000;
     }

@@ -1,106 +1,102 @@
-// Terminal-only session against kezhost's demo application (login style NONE): the
-// operator logs in by typing into the terminal, drives the Wyse 60 menu and the customer
-// inquiry with keys, and the screen text, status line, function-key labels and account
-// follow. A screenshot of the terminal is saved under the build folder (artifacts/).
+// Terminal-only session against kezhost's demo application: the program starts with
+// login style NONE (Main, the real Dataform and its terminal pane), the operator logs in
+// by typing into the terminal control Dataform shows, drives the Wyse 60 menu and the
+// customer inquiry with keys, and the screen text (GetTerm), status line, function-key
+// labels and account follow.
+//
+// With QORBIN_TERMINAL_SHOT set (the Xvfb run of test_terminal_screenshot.cpp) the
+// terminal is also photographed from the X server's screen into that file.
 #include "app/emulmain.h"
+#include "app/startup.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/termctl/termwind.h"
-#include "support/fixtures.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
 #include "support/kezhost_process.h"
+#include "support/shellfixture.h"
 #include "terminal/terminal.h"
-#include "terminal/termwind.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
 #include <QTest>
-#include <QVBoxLayout>
 
 namespace {
 
-// A window named Dataform holding the terminal and the function-key command bars.
-QWidget* makeWindow(CommandBars** bars) {
-    auto* w = new QWidget();
-    w->setObjectName(QStringLiteral("Dataform"));
-    auto* fk = new CommandBars(w, QStringLiteral("FKEYBAR"));
-    CommandBar* b1 = fk->add(QStringLiteral("Function Keys"), BarTop);
-    for (int k = 1; k <= 10; ++k) b1->addControl(BarControlType::Button, 2000 + k, QStringLiteral("F%1").arg(k));
-    CommandBar* b2 = fk->add(QStringLiteral("Shifted Function Keys"), BarTop);
-    for (int k = 1; k <= 12; ++k) b2->addControl(BarControlType::Button, 2100 + k, QStringLiteral("S%1").arg(k));
-    CommandBar* b3 = fk->add(QStringLiteral("Menu"), BarTop);
-    CommandBarControl* plain = b3->addControl(BarControlType::Popup, 0, QStringLiteral("Standard Functions"));
-    for (int k = 1; k <= 12; ++k) plain->commandBar()->addControl(BarControlType::Button, 1095, QString::number(k));
-    CommandBarControl* shifted = b3->addControl(BarControlType::Popup, 0, QStringLiteral("Special Functions"));
-    for (int k = 1; k <= 12; ++k) shifted->commandBar()->addControl(BarControlType::Button, 1097, QString::number(k));
-    auto* box = new QWidget(w);
-    box->setObjectName(QStringLiteral("termwindbox"));
-    auto* layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(box);
-    auto* inner = new QVBoxLayout(box);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(createTermwind(box));
-    *bars = fk;
-    return w;
+// The screen's pixels of the part of the widget that shows, as the X server holds them.
+QImage screenPixels(QWidget* w) {
+    QScreen* screen = w->screen();
+    const QRect shown = w->visibleRegion().boundingRect();
+    if (!screen || shown.isEmpty()) return {};
+    const QPoint at = w->mapToGlobal(shown.topLeft()) - screen->geometry().topLeft();
+    return screen->grabWindow(0, at.x(), at.y(), shown.width(), shown.height()).toImage();
+}
+
+// How many different colours an image holds (at most limit are counted).
+int colourCount(const QImage& image, int limit = 16) {
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height() && seen.size() < limit; ++y)
+        for (int x = 0; x < image.width() && seen.size() < limit; ++x) seen.insert(image.pixel(x, y));
+    return int(seen.size());
 }
 
 }  // namespace
 
-class TerminalDemo : public QorbinTest {
+class TerminalDemo : public ShellTest {
 protected:
     void SetUp() override {
-        QorbinTest::SetUp();
-        sessionTable().clear();
-        resetTermwind();
-        EMULMAIN& e = emul();
-        e.termrows = 26;
-        e.loginstyle = QStringLiteral("NONE");
-        e.loginstate = 0;
-        e.guimode = 0;
-        e.dashdefault = 0;
-        e.hostversion = 6;
-        const int pal[4][2] = {{0, 10}, {0, 2}, {0, 14}, {2, 0}};  // back, fore
-        for (int s = 0; s < 4; ++s) {
-            e.attrpalette[size_t(s)][1] = pal[s][0];
-            e.attrpalette[size_t(s)][2] = pal[s][1];
-        }
-        window = makeWindow(&bars);
-        window->show();
-        window->resize(term()->sizeHint());
-        term()->setFocus();
+        ShellTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(demo.start({QStringLiteral("--demo"), QStringLiteral("--login"), QStringLiteral("NONE")}))
+            << demo.error().toStdString();
+        // Terminal mode: login style NONE and the dashboard off (the demo speaks Wyse 60).
+        setting(QStringLiteral("Login"), QStringLiteral("NONE"));
+        setting(QStringLiteral("DashDefault"), 0);
+        setting(QStringLiteral("HostPort"), demo.port(QStringLiteral("telnet")));
+        loginFormFromSettings();
     }
     void TearDown() override {
         sessionTable().clear();
-        delete window;
-        resetTermwind();
-        host.stop();
-        QorbinTest::TearDown();
+        demo.stop();
+        ShellTest::TearDown();
     }
 
-    static TermWind* term() { return termwind(); }
+    // The terminal control the program shows in Dataform's terminal pane.
+    static TermWind* term() { return qobject_cast<TermWind*>(dataform().termwind); }
     static QByteArray row(int r) { return term()->screen().rowText(r); }
-    static bool screenShows(const QByteArray& text) { return GetTerm().contains(text); }
     ::testing::AssertionResult waitForText(const QByteArray& text) {
-        if (waitUntil([&] { return screenShows(text); }, 10000)) return ::testing::AssertionSuccess();
+        if (waitUntil([&] { return GetTerm().contains(text); }, 10000)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no \"" << text.toStdString() << "\" on the screen:\n"
-                                             << GetTerm().replace("\r\n", "|\n").toStdString();
+                                             << GetTerm().replace("\r\n", "|\n").toStdString()
+                                             << "\nthe host's last events:\n"
+                                             << demo.events().mid(std::max<qsizetype>(0, demo.events().size() - 8))
+                                                    .join(u'\n').toStdString();
     }
+    // Keys as the operator types them, into the terminal control.
     static void type(const QString& text) {
         QTest::keyClicks(term(), text);
         QTest::keyClick(term(), Qt::Key_Return);
     }
+    static QString fkeyCaption(int bar, int key) { return dataform().FKEYBAR->bar(bar)->control(key)->caption(); }
 
-    KezHostProcess host;
-    QWidget* window = nullptr;
-    CommandBars* bars = nullptr;
+    KezHostProcess demo;
 };
 
 TEST_F(TerminalDemo, LogInDriveTheMenuAndTheInquiry) {
-    ASSERT_TRUE(host.start({QStringLiteral("--demo"), QStringLiteral("--login"), QStringLiteral("NONE")}))
-        << host.error().toStdString();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
+    // The start-up as the splash runs it: terminal only, connected to the demo host.
+    kez().show();
+    Main();
+    ASSERT_NE(checkstate(emul().sessionnumber), 0);
+    ASSERT_NE(term(), nullptr);
+    EXPECT_EQ(term(), termwind());  // the control DisplayTerm and GetTerm work on
+    EXPECT_TRUE(term()->isVisible());
+    EXPECT_TRUE(dataform().termwindbox->isVisible());
+    EXPECT_EQ(emul().loginstate, 5);
+    EXPECT_EQ(emul().guimode, 0);
 
     // The login dialogue, typed into the terminal.
     ASSERT_TRUE(waitForText("ENTER ACCOUNT NAME:"));
@@ -111,19 +107,39 @@ TEST_F(TerminalDemo, LogInDriveTheMenuAndTheInquiry) {
     // The identity request is answered and the menu is drawn.
     ASSERT_TRUE(waitForText("1. CUSTOMER INQUIRY"));
     ASSERT_TRUE(waitUntil([&] { return row(24).contains("Operator Guest User"); }));
-    EXPECT_TRUE(host.waitForEvent(QStringLiteral("terminal id"), 5000).contains(QLatin1String("QPMV" QORBIN_VERSION)));
-    EXPECT_EQ(emul().loginstate, 5);
+    EXPECT_TRUE(demo.waitForEvent(QStringLiteral("terminal id"), 5000).contains(QLatin1String("QPMV" QORBIN_VERSION)));
     EXPECT_TRUE(row(0).startsWith(" KEZ DEMONSTRATION"));
-    EXPECT_EQ(term()->screen().cell(0, 1).back, 2);  // reverse video title bar
     EXPECT_EQ(row(4).mid(20, 40), "\xda" + QByteArray(38, '\xc4') + "\xbf");
     EXPECT_EQ(row(6).at(20), '\xc3');
     EXPECT_EQ(row(8).mid(24, 19), "1. CUSTOMER INQUIRY");
     EXPECT_TRUE(row(24).startsWith("KEZ DEMO  Account:DEMO  Operator Guest User"));
     EXPECT_EQ(emul().account, "DEMO");
-    EXPECT_EQ(bars->bar(1)->control(1)->caption(), "Help");
-    EXPECT_EQ(bars->bar(1)->control(8)->caption(), "Log Off");
+    EXPECT_TRUE(dataform().windowTitle().contains(QLatin1String("-DEMO-"))) << dataform().windowTitle().toStdString();
+    // The host's function-key labels on Dataform's function-key bar.
+    EXPECT_EQ(fkeyCaption(1, 1), QStringLiteral("Help"));
+    EXPECT_EQ(fkeyCaption(1, 8), QStringLiteral("Log Off"));
     EXPECT_EQ(term()->cursorRow(), 20);
     EXPECT_EQ(term()->cursorColumn(), 12);
+
+    // Under a real display: the terminal as the X server shows it, in a frame as large as
+    // the screen (no window manager here to maximise it) so that all its rows show.
+    if (const QString shot = qEnvironmentVariable("QORBIN_TERMINAL_SHOT"); !shot.isEmpty()) {
+        QWidget* top = term()->window();
+        top->setGeometry(top->screen()->availableGeometry());
+        top->raise();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+        const int rowsHigh = term()->Rows() * QFontMetrics(term()->font()).height();
+        EXPECT_TRUE(waitUntil([&] { return term()->visibleRegion().boundingRect().height() >= rowsHigh; }, 10000))
+            << "the terminal shows " << term()->visibleRegion().boundingRect().height() << " of " << rowsHigh
+            << " pixels of its rows";
+        term()->repaint();
+        const QImage pixels = screenPixels(term());
+        ASSERT_FALSE(pixels.isNull());
+        EXPECT_GE(colourCount(pixels), 3) << "the terminal's pixels are blank";
+        QDir().mkpath(QFileInfo(shot).absolutePath());
+        EXPECT_TRUE(pixels.save(shot)) << shot.toStdString();
+    }
 
     // A wrong choice is answered in reverse video; F1 shows the help line.
     type(QStringLiteral("7"));
@@ -141,11 +157,6 @@ TEST_F(TerminalDemo, LogInDriveTheMenuAndTheInquiry) {
     EXPECT_TRUE(row(13).mid(4).startsWith("INV5001"));
     EXPECT_TRUE(row(14).mid(4).startsWith("INV5002"));
     ASSERT_TRUE(waitForText("ENTER ANOTHER NUMBER, OR F8 TO GO BACK"));
-
-    // The screenshot (not part of the sources).
-    const QString dir = QDir(qEnvironmentVariable("QORBIN_BUILD_DIR", QDir::tempPath())).filePath("artifacts");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(term()->grab().save(QDir(dir).filePath(QStringLiteral("terminal-demo.png"))));
 
     // Backspace edits the field; an unknown number is refused.
     QTest::keyClicks(term(), QStringLiteral("99"));

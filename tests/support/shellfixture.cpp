@@ -13,6 +13,7 @@
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
 #include "link/standin_calls.h"
+#include "platform/desktop/desktopshell.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "platform/uniobjects/uniobjects.h"
@@ -103,7 +104,7 @@ void ShellTest::SetUp() {
     resetMainGuard();
     resetStartupHooks();
     resetVersionCheckHooks();
-    setTimingFileOpener(nullptr);
+    desktopshell::setOpener(nullptr);
     Dataform::leftButtonDown = [] { return false; };
     loginFormFromSettings();
 }
@@ -112,7 +113,7 @@ void ShellTest::TearDown() {
     unloadAllWindows();
     resetStartupHooks();
     resetVersionCheckHooks();
-    setTimingFileOpener(nullptr);
+    desktopshell::setOpener(nullptr);
     QorbinTest::TearDown();
 }
 

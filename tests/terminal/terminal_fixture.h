@@ -6,6 +6,7 @@
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/desktop/desktopshell.h"
 #include "platform/termctl/termwind.h"
 #include "support/fixtures.h"
 #include "terminal/terminal.h"
@@ -40,6 +41,7 @@ protected:
         connectLoopbackHost();
     }
     void TearDown() override {
+        desktopshell::setOpener(nullptr);
         sessionTable().clear();
         delete hostSide.data();
         resetTermwind();

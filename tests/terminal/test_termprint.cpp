@@ -112,6 +112,34 @@ TEST_F(TerminalPrintTest, InterpreterSequences) {
     EXPECT_EQ(jobTitles().size(), 4);
 }
 
+TEST_F(TerminalPrintTest, CaptureWithoutEndIsSentOnAtTheLimit) {
+    // A host that starts transparent printing and goes on and on: each time the capture
+    // reaches the limit, what it holds goes to the printer as a job of its own (no form
+    // feed) and the capture goes on; the end sequence prints the rest with the form feed.
+    QByteArray start = "\x1b[?5i";
+    ASSERT_TRUE(PrintCapture(start));
+    constexpr qsizetype tokenSize = 100000;  // the limit is not a multiple of it
+    const qsizetype toLimit = (printBufferLimit + tokenSize - 1) / tokenSize;
+    QByteArray all;
+    qsizetype largest = 0;
+    for (qsizetype i = 0; i < toLimit + 3; ++i) {
+        QByteArray token(tokenSize, char('a' + i % 26));
+        all += token;
+        EXPECT_TRUE(PrintCapture(token));
+        largest = std::max(largest, emul().printbuffer.size());
+    }
+    EXPECT_LT(largest, printBufferLimit);
+    EXPECT_EQ(emul().printtransparent, 1);
+    EXPECT_EQ(emul().printbuffer.size(), 3 * tokenSize);
+    QByteArray end = "\x1b[?4i";
+    EXPECT_FALSE(PrintCapture(end));
+    ASSERT_TRUE(jobsArrived(2));
+    EXPECT_EQ(cups.jobs.at(0).size(), toLimit * tokenSize);
+    EXPECT_EQ(cups.jobs.at(0), all.left(toLimit * tokenSize));
+    EXPECT_EQ(cups.jobs.at(1), all.mid(toLimit * tokenSize) + '\f');
+    EXPECT_EQ(emul().printtransparent, 0);
+}
+
 TEST_F(TerminalTest, NoDefaultPrinter) {
     // A scheduler that cannot be reached has no default printer.
     QTcpServer closed;
@@ -124,6 +152,14 @@ TEST_F(TerminalTest, NoDefaultPrinter) {
     prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
     PrintSub();
     EXPECT_EQ(emul().printbuffer, "keep me");
+    // A capture at the limit cannot be held on: the operator is told and it goes on empty.
+    QByteArray start = "\x1b[?5i";
+    ASSERT_TRUE(PrintCapture(start));
+    QByteArray token(printBufferLimit, 'z');
+    prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
+    EXPECT_TRUE(PrintCapture(token));
+    EXPECT_TRUE(emul().printbuffer.isEmpty());
+    EXPECT_EQ(emul().printtransparent, 1);
     qunsetenv("CUPS_SERVER");
     resetPrintServer();
 }

@@ -484,7 +484,7 @@ TEST_F(TerminalTest, MouseReportSwitchesAndCheckMarks) {
 
 TEST_F(TerminalTest, OpeningWhatTheHostNames) {
     QList<QUrl> opened;
-    setShellOpener([&](const QUrl& u) {
+    desktopshell::setOpener([&](const QUrl& u) {
         opened << u;
         return true;
     });
@@ -530,5 +530,4 @@ TEST_F(TerminalTest, OpeningWhatTheHostNames) {
         host("\x1b\x02<" + path + "\r");
         EXPECT_EQ(opened.size(), allowed ? 1 : 0) << path.toStdString();
     }
-    setShellOpener({});
 }
