@@ -32,10 +32,13 @@ void takeFont(Dataform& d, const QFont& font) {
         t->setTermFont(font);
     else
         d.termwind->setFont(font);
+    // Measured on the same fixed-pitch face the terminal paints with: a family name
+    // alone can resolve to a proportional face whose 'W' is far wider than a cell.
     for (QWidget* m : {d.fonttest, d.fonttestapp}) {
-        QFont f = m->font();
-        f.setFamily(font.family());
-        f.setPointSizeF(font.pointSizeF());
+        QFont f = font;
+        f.setFixedPitch(true);
+        f.setStyleHint(QFont::TypeWriter);
+        f.setBold(m->font().bold());
         m->setFont(f);
     }
 }
