@@ -2,7 +2,7 @@
 
 AppError::AppError(int n, QString desc, QString src)
     : number(n), description(desc.isEmpty() ? standardErrorText(n) : std::move(desc)), source(std::move(src)) {
-    whatText = QStringLiteral("%1 %2").arg(number).arg(description).toStdString();
+    whatText = std::to_string(number) + ' ' + description.toStdString();
 }
 
 QString standardErrorText(int number) {

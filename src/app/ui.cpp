@@ -1,13 +1,28 @@
 #include "app/ui.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
 
+namespace {
+DoEventsStats& stats() {
+    static DoEventsStats s;
+    return s;
+}
+}  // namespace
+
+const DoEventsStats& doEventsStats() { return stats(); }
+
 void DoEvents() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!QCoreApplication::instance()) return;
+    QElapsedTimer clock;
+    clock.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ++stats().calls;
+    stats().nanoseconds += clock.nsecsElapsed();
 }
 
 void setTimerInterval(QTimer* timer, double ms) {

@@ -1,10 +1,22 @@
 #pragma once
 // Small helpers every window uses.
+#include <QtGlobal>
+
 class QTimer;
 
 // Lets queued events run (the system's DoEvents). Safe to call anywhere; places that
 // must not be re-entered keep their own guard flags.
 void DoEvents();
+// How often DoEvents ran and the time spent in it (benchmarks and diagnostics).
+struct DoEventsStats {
+    quint64 calls = 0;
+    qint64 nanoseconds = 0;
+};
+const DoEventsStats& doEventsStats();
+// Long runs over host bytes (a burst worked through by the receive road) let the
+// message loop run once per this many bytes, so keys, paints and timers are not
+// starved while megabytes arrive.
+inline constexpr qsizetype LoopSlice = 64 * 1024;
 // Sets a timer's interval; an interval of 0 or less stops it (a running 0 ms timer
 // would flood the host).
 void setTimerInterval(QTimer* timer, double ms);

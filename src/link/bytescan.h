@@ -7,6 +7,25 @@
 #include <QByteArrayView>
 #include <cstring>
 
+// The first pat in hay at or after from, or -1. For the short patterns of the receive
+// road (an escape sequence head) on short or long texts: it costs no set-up per call,
+// unlike QByteArray::indexOf with a text pattern.
+inline qsizetype findText(QByteArrayView hay, QByteArrayView pat, qsizetype from = 0) {
+    if (from < 0) from = 0;
+    const qsizetype n = hay.size(), m = pat.size();
+    if (m == 0) return from <= n ? from : -1;
+    const char* d = hay.data();
+    const char first = pat.front();
+    for (qsizetype i = from; i + m <= n;) {
+        const void* hit = std::memchr(d + i, first, size_t(n - m + 1 - i));
+        if (!hit) return -1;
+        i = static_cast<const char*>(hit) - d;
+        if (std::memcmp(d + i + 1, pat.data() + 1, size_t(m - 1)) == 0) return i;
+        ++i;
+    }
+    return -1;
+}
+
 class ForwardFind {
 public:
     // One of the bytes a, b (b < 0: only a).
@@ -59,7 +78,7 @@ public:
 private:
     qsizetype search(const QByteArray& buf, qsizetype start) const {
         if (start >= buf.size()) return -1;
-        if (!pat.isEmpty()) return buf.indexOf(pat, start);
+        if (!pat.isEmpty()) return findText(buf, pat, start);
         const char* d = buf.constData();
         const qsizetype n = buf.size();
         if (set[0] == set[1]) {

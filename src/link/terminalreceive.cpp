@@ -10,6 +10,7 @@
 #include "app/debuglog.h"
 #include "app/emulmain.h"
 #include "app/errors.h"
+#include "app/ui.h"
 #include "app/vb.h"
 #include "link/hostsessions.h"
 #include "link/linkui.h"
@@ -98,6 +99,9 @@ void terminalreceive() {
     quint64 generation = r.generation;
     QByteArray previous;
     bool skipHead = false;
+    // Where the message loop last ran (by this call or by a step it called).
+    qsizetype yieldMark = r.pos;
+    quint64 loopRuns = doEventsStats().calls;
     for (;;) {
         if (r.generation != generation) {
             // a new session emptied the buffer meanwhile
@@ -106,6 +110,13 @@ void terminalreceive() {
         }
         if (r.pos > buf.size()) r.pos = buf.size();
         if (r.pos >= buf.size()) break;
+        if (r.pos < yieldMark) yieldMark = r.pos;
+        if (r.pos - yieldMark >= LoopSlice) {
+            if (doEventsStats().calls == loopRuns) DoEvents();
+            yieldMark = r.pos;
+            loopRuns = doEventsStats().calls;
+            continue;  // the loop head again: the buffer may have changed meanwhile
+        }
 
         if (!skipHead && e.printtransparent != 1 && !r.literalHead && uchar(buf.at(r.pos)) == telnet::IAC) {
             bool complete = true;

@@ -9,6 +9,7 @@
 #include "app/vb.h"
 #include "commands/commands.h"
 #include "interaction/oper.h"
+#include "link/bytescan.h"
 #include "link/senddata.h"
 #include "link/linkui.h"
 #include "link/session.h"
@@ -36,12 +37,18 @@ int toInt(double v) { return CIntChecked(v); }
 
 // Every CR and LF (and EOT when withEot) taken out of s.
 QByteArray withoutControls(const QByteArray& s, bool withEot) {
-    QByteArray out;
-    out.reserve(s.size());
+    QByteArray out(s.size(), Qt::Uninitialized);
+    char* o = out.data();
     for (const char c : s)
-        if (c != '\r' && c != '\n' && !(withEot && c == EOT)) out += c;
+        if (c != '\r' && c != '\n' && !(withEot && c == EOT)) *o++ = c;
+    out.truncate(o - out.constData());
     return out;
 }
+
+// The message watch looks for a dozen texts in every token: a plain forward search
+// without the set-up of QByteArray's pattern search. at1 is 1-based, 0 when absent.
+bool has(const QByteArray& w, const char* text) { return findText(w, text) >= 0; }
+int at1(const QByteArray& w, const char* text) { return int(findText(w, text) + 1); }
 
 // ---- host message watch -----------------------------------------------------------
 
@@ -66,7 +73,7 @@ void updateCaption() {
 
 // Cuts "Program " ... warning out of the token and shows it.
 void programWarning(QByteArray& w, const QByteArray& warning) {
-    const int p = InStr(w, "Program ");
+    const int p = at1(w, "Program ");
     if (p == 0) return;
     const int q = InStr(p, w, warning);
     if (q == 0) return;
@@ -80,13 +87,13 @@ void messageWatch() {
     EMULMAIN& e = emul();
     QByteArray& w = e.worktext;
 
-    if (const int p = InStr(w, "[OERR1]")) {
+    if (const int p = at1(w, "[OERR1]")) {
         const QByteArray message = w.mid(p - 1 + 7);
         MsgBox(win1252ToString(message));
         w.clear();
     }
 
-    if (const int p = InStr(w, "Account:")) {
+    if (const int p = at1(w, "Account:")) {
         QByteArray name = w.mid(p - 1 + 8);
         if (const int t = InStr(name, "~")) name = Left(name, t - 1);
         if (const qsizetype b = name.lastIndexOf(' '); b >= 0) name = name.mid(b + 1);
@@ -96,7 +103,7 @@ void messageWatch() {
 
     programWarning(w, "Nonnumeric data when numeric required.  Zero used.");
     programWarning(w, " previously undefined.  Zero used.");
-    if (const int p = InStr(w, "Program ")) {
+    if (const int p = at1(w, "Program ")) {
         static const QByteArray warning = "Unable to open the operating system file";
         if (const int q = InStr(p, w, warning)) {
             if (const int close = InStr(q, w, "\".")) {
@@ -108,7 +115,7 @@ void messageWatch() {
         }
     }
 
-    if ((w.contains("OPERATOR") || w.contains("perator")) && (w.contains("INITIALS ---") || w.contains("nitials ---"))) {
+    if ((has(w, "OPERATOR") || has(w, "perator")) && (has(w, "INITIALS ---") || has(w, "nitials ---"))) {
         showOperatorPrompt(true);
         w.clear();
     }
@@ -122,12 +129,12 @@ void messageWatch() {
         {"LOGIN FAILED. LOGGING YOU OFF.", "Login Failed. You will be disconnected."},
     };
     for (const auto& f : failed) {
-        if (!w.contains(f.host)) continue;
+        if (!has(w, f.host)) continue;
         MsgBox(QString::fromLatin1(f.box));
         senddata(QByteArrayLiteral("\r"));
     }
 
-    if (w.contains("ENTER PASSWORD")) {
+    if (has(w, "ENTER PASSWORD")) {
         if (e.operatorsent != 0) {
             e.operatorsent = 0;
         } else {

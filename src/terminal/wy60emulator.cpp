@@ -6,6 +6,7 @@
 #include "app/ui.h"
 #include "app/vb.h"
 #include "commands/commands.h"
+#include "link/bytescan.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
@@ -95,8 +96,51 @@ private:
     // Cuts the token before position pos; what is cut goes in front of resttext.
     void hold(qsizetype pos) {
         if (pos >= w.size()) return;
-        rest.prepend(w.mid(pos));
-        w.truncate(pos);
+        if (rest.isEmpty()) {
+            // Only the front part is copied; the tail keeps its buffer.
+            rest = std::move(w);
+            w = rest.left(pos);
+            rest.remove(0, pos);
+        } else {
+            rest.prepend(w.mid(pos));
+            w.truncate(pos);
+            forgetProbes();  // the joined text may hold what neither part held
+        }
+    }
+
+    // What a pass looks for anywhere in the token. The token only loses characters from
+    // pass to pass, so a search that found nothing is not made again, and a long token is
+    // not read through once per line. Anything that may rewrite the token (host
+    // commands, the graphics translation, steps that let the message loop run) forgets
+    // what was learnt.
+    enum Probe { Nul, BsSpBs, Dc2, Dc4, Rs, Sub, Ff, Cr, Lf, GuiSwitch, Account, ProbeCount };
+    quint32 absent = 0;
+    void forgetProbes() { absent = 0; }
+    static qsizetype search(const QByteArray& t, Probe p, qsizetype from) {
+        switch (p) {
+        case Nul: return t.indexOf('\0', from);
+        case BsSpBs: return findText(t, "\b \b", from);
+        case Dc2: return t.indexOf(DC2, from);
+        case Dc4: return t.indexOf(DC4, from);
+        case Rs: return t.indexOf(RS, from);
+        case Sub: return t.indexOf(SUB, from);
+        case Ff: return t.indexOf(FF, from);
+        case Cr: return t.indexOf(CRc, from);
+        case Lf: return t.indexOf(LFc, from);
+        case GuiSwitch: return findText(t, "\x1bH\x04G1", from);
+        case Account: return findText(t, "Account:", from);
+        case ProbeCount: break;
+        }
+        return -1;
+    }
+    // Like indexOf on the token. Absence is remembered only when the text held back
+    // (which later passes read) lacks it too.
+    qsizetype find(Probe p, qsizetype from = 0) {
+        const quint32 bit = 1u << p;
+        if (absent & bit) return -1;
+        const qsizetype at = search(w, p, from);
+        if (at < 0 && from == 0 && (rest.isEmpty() || search(rest, p, 0) < 0)) absent |= bit;
+        return at;
     }
     void setCol(int c) { t->setCursorColumn(c); }
     void setRow(int r) { t->setCursorRow(r); }
@@ -141,6 +185,7 @@ bool Interpreter::run() {
             if (rest.isEmpty()) return true;
             w = rest;
             rest.clear();
+            forgetProbes();
             continue;
         }
         if (n == Next::End) return true;
@@ -149,7 +194,7 @@ bool Interpreter::run() {
 
 Interpreter::Next Interpreter::pass() {
     // 1. NULs
-    if (w.contains('\0')) w.replace(QByteArray(1, '\0'), QByteArray());
+    if (find(Nul) >= 0) w.replace(QByteArray(1, '\0'), QByteArray());
 
     // 2. host commands, drops and the account
     bool ended = false;
@@ -158,7 +203,7 @@ Interpreter::Next Interpreter::pass() {
 
     // 3. BS SP BS at column 0
     if (t->cursorColumn() == 0) {
-        const qsizetype p = w.indexOf("\b \b");
+        const qsizetype p = find(BsSpBs);
         if (p >= 0) {
             w.remove(p, 3);
             const int row = t->cursorRow();
@@ -172,13 +217,13 @@ Interpreter::Next Interpreter::pass() {
     printControls();
 
     // 5. RS
-    if (const qsizetype p = w.indexOf(RS); p >= 0) {
+    if (const qsizetype p = find(Rs); p >= 0) {
         w.remove(p, 1);
         setCursor(0, 0);
     }
 
     // 6. SUB: clear screen
-    if (const qsizetype p = w.indexOf(SUB); p >= 0) {
+    if (const qsizetype p = find(Sub); p >= 0) {
         w.remove(p, 1);
         DisplayTerm(clearScreen);
         setCursor(0, 0);
@@ -209,7 +254,7 @@ Interpreter::Next Interpreter::pass() {
         if (c < 79) setCol(c + 1);
         DisplayTerm(QByteArray());
         hold(0);
-    } else if (const qsizetype p = w.indexOf(FF); p > 0) {
+    } else if (const qsizetype p = find(Ff); p > 0) {
         hold(p);
     }
 
@@ -230,17 +275,21 @@ Interpreter::Next Interpreter::pass() {
 
     // 12. CR later in the token
     if (!w.startsWith(ESC)) {
-        if (const qsizetype p = w.indexOf(CRc); p > 0) hold(p);
+        if (const qsizetype p = find(Cr); p > 0) hold(p);
     }
 
     // 13. graphics translation
-    if (e.graphicsmode == 1) translateGraphics(w, true);
+    if (e.graphicsmode == 1) {
+        translateGraphics(w, true);
+        forgetProbes();
+    }
 
     // 14. embedded GUI switch
-    if (w.contains("\x1bH\x04G1")) {
+    if (find(GuiSwitch) >= 0) {
         e.guimode = 1;
         e.DATAON = true;
         senddata("K\r");
+        forgetProbes();
     }
 
     // 15. plain text
@@ -251,8 +300,14 @@ Interpreter::Next Interpreter::pass() {
 }
 
 void Interpreter::hostCommands(bool& ended) {
-    if (w.startsWith("\x1bH\x04G")) QPTEvaluations();
-    if (w.startsWith("\x1bH\x04V")) QPTEvaluations();
+    if (w.startsWith("\x1bH\x04G")) {
+        QPTEvaluations();
+        forgetProbes();
+    }
+    if (w.startsWith("\x1bH\x04V")) {
+        QPTEvaluations();
+        forgetProbes();
+    }
     if (w == "\x1bZZ") {
         w.clear();
         ended = true;
@@ -267,7 +322,7 @@ void Interpreter::hostCommands(bool& ended) {
 }
 
 void Interpreter::accountCapture() {
-    const qsizetype p = w.indexOf("Account:");
+    const qsizetype p = find(Account);
     if (p < 0) return;
     QByteArray a = w.mid(p + 8);
     if (const qsizetype b = a.indexOf(' '); b >= 0) a.truncate(b);
@@ -280,7 +335,7 @@ void Interpreter::accountCapture() {
 
 void Interpreter::printControls() {
     bool copyStarted = false;
-    if (const qsizetype p = w.indexOf(DC2);
+    if (const qsizetype p = find(Dc2);
         p >= 0 && !w.contains("\x1b[?5i\x12") && !w.contains("\x1b" "d#\x12")) {
         w.remove(p, 1);
         // The capture holds the token up to a DC4 that ends it in the same token.
@@ -289,12 +344,13 @@ void Interpreter::printControls() {
         e.printbuffer = end >= 0 ? w.left(end) : w;
         copyStarted = true;
     }
-    if (const qsizetype p = w.indexOf(DC4); p >= 0) {
+    if (const qsizetype p = find(Dc4); p >= 0) {
         e.printing = 0;
         e.printtransparent = 0;
         if (!copyStarted) e.printbuffer += w.left(p);
         PrintSub();
         w.remove(p, 1);
+        forgetProbes();
     }
 }
 
@@ -313,6 +369,7 @@ Interpreter::Next Interpreter::dispatch() {
     switch (c) {
     case STX:
         mouseAndOpen();
+        forgetProbes();
         return Next::TextOutput;
     case 'A':
         if (w.startsWith("\x1b" "A14")) {
@@ -334,6 +391,7 @@ Interpreter::Next Interpreter::dispatch() {
             e.printtransparent = 0;
             w.remove(0, 5);
             PrintSub();
+            forgetProbes();
         }
         return Next::TextOutput;
     case '+':
@@ -374,6 +432,7 @@ Interpreter::Next Interpreter::dispatch() {
     }
     case 'G':
         SetVideoDisplayStyle();
+        forgetProbes();
         if (w.size() <= 3)
             w.clear();
         else
@@ -385,6 +444,7 @@ Interpreter::Next Interpreter::dispatch() {
         if (third == ETX) e.graphicsmode = 0;
         w.remove(0, 3);
         if (e.graphicsmode == 1) translateGraphics(w, false);
+        forgetProbes();
         return Next::TextOutput;
     }
     case '=':
@@ -413,10 +473,14 @@ Interpreter::Next Interpreter::dispatch() {
     case 'r':
         w.remove(0, 2);
         return Next::Pass;
-    case 'z':
-        return labelSequence();
+    case 'z': {
+        const Next n = labelSequence();
+        forgetProbes();
+        return n;
+    }
     case ' ':
         identityReply();
+        forgetProbes();
         w.remove(0, 2);
         return Next::TextOutput;
     case 'R':
@@ -438,6 +502,7 @@ Interpreter::Next Interpreter::dispatch() {
         return Next::Pass;
     case '`':
         columnMode();
+        forgetProbes();
         w.remove(0, 3);
         return Next::TextOutput;
     default:
@@ -466,7 +531,7 @@ void Interpreter::mouseAndOpen() {
 }
 
 void Interpreter::statusLine(bool& handled) {
-    const qsizetype p = w.indexOf(CRc, 2);
+    const qsizetype p = find(Cr, 2);
     if (p < 0) return;
     QByteArray status = w.mid(2, p - 2);
     if (status.size() < t->Columns()) status.append(QByteArray(t->Columns() - status.size(), ' '));
@@ -668,7 +733,7 @@ Interpreter::Next Interpreter::textOutput() {
         }
     }
     // 6. LF
-    if (const qsizetype p = w.indexOf(LFc); p >= 0) {
+    if (const qsizetype p = find(Lf); p >= 0) {
         const int before = t->cursorColumn();
         DisplayTerm(w.left(p + 1) + CRc);
         if (p == 0) setCol(before);
@@ -676,7 +741,7 @@ Interpreter::Next Interpreter::textOutput() {
         return Next::Pass;
     }
     // 7. CR later in the token
-    if (const qsizetype p = w.indexOf(CRc); p >= 1) hold(p + 1);
+    if (const qsizetype p = find(Cr); p >= 1) hold(p + 1);
     // 8. write
     DisplayTerm(w);
     // 9. what was held back
@@ -711,11 +776,22 @@ void wy60emulator() {
         return;
     }
     QByteArray remaining = std::move(w);
+    // A token of megabytes (a listing without escapes) lets the message loop run once
+    // per slice, as the receive road does between tokens.
+    qsizetype sinceLoop = 0;
+    quint64 loopRuns = doEventsStats().calls;
     while (!remaining.isEmpty()) {
         const qsizetype end = pieceEnd(remaining);
         emul().worktext = remaining.left(end);
         remaining.remove(0, end);
         if (!Interpreter().run()) return;
+        sinceLoop += end;
+        if (doEventsStats().calls != loopRuns) sinceLoop = 0;  // it ran meanwhile
+        if (sinceLoop >= LoopSlice && !remaining.isEmpty()) {
+            DoEvents();
+            sinceLoop = 0;
+        }
+        loopRuns = doEventsStats().calls;
     }
 }
 

@@ -51,6 +51,16 @@ TEST(TermScreen, SequencesSplitAcrossWrites) {
     EXPECT_EQ(trimmed(s.rowText(0)), "ab cd");
 }
 
+// A run of a megabyte of characters in one write (3 MB once turned into UTF-8): it
+// reaches the cells whole, also where it is handed to libvterm in pieces.
+TEST(TermScreen, LongRunInOneWrite) {
+    TermScreen s(4, 20);
+    s.write(QByteArray(1 << 20, '\xc4') + "END");
+    EXPECT_EQ(s.rowText(s.cursorRow()), QByteArray(16, '\xc4') + "END ");
+    EXPECT_EQ(s.cursorColumn(), 19);
+    EXPECT_EQ(s.rowText(0), QByteArray(20, '\xc4'));
+}
+
 TEST(TermScreen, DeferredWrapReadsAsColumns) {
     TermScreen s(3, 10);
     s.write("0123456789");

@@ -56,6 +56,24 @@ const ReverseTable& reverseTable() {
 }
 
 constexpr int MaxCsiLength = 64;
+// Largest piece handed to libvterm in one call (see feed).
+constexpr size_t MaxFeed = 4096;
+
+// Building the sequences fed to libvterm (cheaper than snprintf for every move).
+char* put(char* o, const char* text) {
+    while (*text) *o++ = *text++;
+    return o;
+}
+char* put(char* o, int v) {  // v >= 0, at most 10 digits
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (n > 0) *o++ = digits[--n];
+    return o;
+}
 
 int colourOf(const VTermColor& c, bool isFore) {
     if (isFore ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
@@ -162,8 +180,10 @@ void TermScreen::setCursor(int row, int column) {
     const bool wrap = column >= nCols;
     column = std::clamp(column, 0, nCols - 1);
     char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, column + 1);
-    feed(buf, size_t(n));
+    char* o = buf;
+    o = put(put(put(put(o, "\x1b["), row + 1), ";"), column + 1);
+    o = put(o, "H");
+    feed(buf, size_t(o - buf));
     deferredWrap = syntheticWrap = wrap;
     dirty = true;
     changed();
@@ -183,16 +203,16 @@ void TermScreen::setForeColor(int colour) {
     flushText();
     fore = colour;
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "\x1b[38;5;%dm", colour & 0xFF);
-    feed(buf, size_t(n));
+    char* o = put(put(put(buf, "\x1b[38;5;"), colour & 0xFF), "m");
+    feed(buf, size_t(o - buf));
 }
 
 void TermScreen::setBackColor(int colour) {
     flushText();
     back = colour;
     char buf[24];
-    const int n = std::snprintf(buf, sizeof buf, "\x1b[48;5;%dm", colour & 0xFF);
-    feed(buf, size_t(n));
+    char* o = put(put(put(buf, "\x1b[48;5;"), colour & 0xFF), "m");
+    feed(buf, size_t(o - buf));
 }
 
 void TermScreen::clear() {
@@ -206,7 +226,18 @@ void TermScreen::clear() {
     changed();
 }
 
-void TermScreen::feed(const char* bytes, size_t len) { vterm_input_write(vt, bytes, len); }
+void TermScreen::feed(const char* bytes, size_t len) {
+    // libvterm keeps room on the stack for the whole of one write, so a long run goes in
+    // pieces, each cut before the first byte of a character.
+    while (len > MaxFeed) {
+        size_t cut = MaxFeed;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) --cut;
+        vterm_input_write(vt, bytes, cut);
+        bytes += cut;
+        len -= cut;
+    }
+    vterm_input_write(vt, bytes, len);
+}
 
 void TermScreen::flushText() {
     if (runLength == 0) return;
@@ -267,8 +298,28 @@ void TermScreen::write(const QByteArray& bytes) {
             } else if (b == 0x7F) {
                 // DEL shows nothing
             } else {
-                run.append(u8.bytes[b].data(), u8.length[b]);
-                ++runLength;
+                // The whole printable run at once, each byte as the UTF-8 of its glyph.
+                qsizetype j = i + 1;
+                while (j < n) {
+                    const unsigned char c = static_cast<unsigned char>(p[j]);
+                    if (c < 0x20 || c == 0x7F) break;
+                    ++j;
+                }
+                const qsizetype had = run.size();
+                run.resize(had + 3 * (j - i));
+                char* out = run.data() + had;
+                for (qsizetype k = i; k < j; ++k) {
+                    const unsigned char c = static_cast<unsigned char>(p[k]);
+                    if (c < 0x80) {
+                        *out++ = char(c);
+                    } else {
+                        std::memcpy(out, u8.bytes[c].data(), 3);  // at most 3 bytes
+                        out += u8.length[c];
+                    }
+                }
+                run.truncate(out - run.constData());
+                runLength += int(j - i);
+                i = j - 1;
             }
             break;
         case Parse::Escape:
