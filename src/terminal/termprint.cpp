@@ -2,6 +2,7 @@
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/prompter.h"
+#include "link/bytescan.h"
 #include "platform/printer/rawprint.h"
 #include "terminal/terminal.h"
 
@@ -43,7 +44,7 @@ void PrintSub() { printJob(emul().printbuffer + '\f'); }
 bool PrintCapture(QByteArray& token) {
     EMULMAIN& e = emul();
     // End of transparent (or copy) printing, recognised in every token.
-    if (const qsizetype p = token.indexOf(endTransparent); p >= 0) {
+    if (const qsizetype p = findText(token, endTransparent); p >= 0) {
         e.printing = 0;
         e.printtransparent = 0;
         e.printbuffer += token.left(p);
@@ -64,7 +65,7 @@ bool PrintCapture(QByteArray& token) {
         if (e.printtransparent == 1) return true;
     }
     // Start of transparent printing.
-    if (const qsizetype p = token.indexOf(startTransparent); p >= 0) {
+    if (const qsizetype p = findText(token, startTransparent); p >= 0) {
         qsizetype from = p + startTransparent.size();
         if (from < token.size() && token.at(from) == DC2) ++from;
         e.printing = 1;
