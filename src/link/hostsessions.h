@@ -1,5 +1,68 @@
 #pragma once
-// Detached host sessions.
+// Detached host sessions: the operator's application sessions run on the host under
+// dtach, each under a name in ./KEZSESSIONS/. The session manager (pane 15) lists them
+// in DashSessionList; a click starts a new one, resumes one or ends one.
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
+#include <QTreeWidget>
+#include <functional>
 
-// Fills the session manager's list from the host's sessions of this user.
+// Fills the session manager's list from the host's sessions of hostuser (GET.SESSIONS).
 void sessionload();
+
+// The list of the session manager. Row 1 starts a new session; each further row is one
+// host session: its name, the host's detail text, and a cell that removes it.
+class DashSessionList : public QTreeWidget {
+public:
+    explicit DashSessionList(QWidget* parent = nullptr);
+
+    enum Column { NameColumn = 0, DetailColumn = 1, RemoveColumn = 2 };
+    static constexpr int RowHeight = 42;
+    static constexpr int NewSessionIcon = 8;
+    static constexpr int RemoveSessionIcon = 4;
+    // Role of the number of the kezicons icon a cell shows.
+    static constexpr int IconNumberRole = Qt::UserRole + 1;
+
+    // The icon list given by the dashboard set-up; a missing icon is drawn from the style.
+    QHash<int, QIcon> kezicons;
+
+    // Rows are numbered from 1 in the order shown.
+    int rowCount() const { return topLevelItemCount(); }
+    QTreeWidgetItem* row(int n) const { return topLevelItem(n - 1); }
+    // The session name (host bytes) of row n; "" for row 1 and rows that do not exist.
+    QByteArray sessionName(int n) const;
+
+    void addNewSessionRow();
+    void addSessionRow(const QByteArray& name, const QByteArray& detail);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The list inside Dataform's box dashsession (made with its columns on first use).
+DashSessionList* dashSessionList();
+
+// The list's mouse-button release at pos (viewport coordinates): starts, resumes or
+// ends a session.
+void dashsessionlist_MouseUp(const QPoint& pos);
+// The same choice by row (from 1) and column (from 0).
+void chooseSession(int row, int column);
+// Fits the list into its container.
+void dashsession_Resize();
+
+// hostuser "-" MMddyyyy "-" HH:mm:ss.
+QString newSessionName(const QDateTime& now);
+// True when name is fit for the host's command line: not empty, not "." or "..", and
+// only letters, digits, ".", "_", "-" and ":".
+bool safeSessionName(const QByteArray& name);
+// The text quoted for a POSIX shell (single quotes).
+QByteArray shellQuoted(const QByteArray& text);
+// "dtach -A ./KEZSESSIONS/" name " -r none /u1/uv/bin/uvdls" CR, the name quoted.
+QByteArray SessionCommand(const QByteArray& name);
+// "&RESUME&" CR, sent after the command of an existing session.
+inline const QByteArray ResumeMessage = QByteArrayLiteral("&RESUME&\r");
+
+// The clock that names new sessions (tests set a fixed one; nullptr restores the real one).
+void setSessionClock(std::function<QDateTime()> clock);

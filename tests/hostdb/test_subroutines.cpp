@@ -5,7 +5,9 @@
 #include "app/apperror.h"
 #include "app/emulmain.h"
 #include "hostdb/hostdb.h"
-#include "link/standin_calls.h"
+#include "app/timinglog.h"
+#include "link/hostsessions.h"
+#include "shell/kez.h"
 
 #include <QFile>
 
@@ -35,24 +37,42 @@ TEST_F(SubroutineTest, GetpriceSendsItsFiveArguments) {
 }
 
 TEST_F(SubroutineTest, SessionsListAndKill) {
-    linkStandinCalls().clear();
+    emul().hostuser = QStringLiteral("kez");
+    // The main window's load reads the stored login values (none here, so its own host
+    // query asks for the user): log in again after it.
+    prompts.expectInput(QStringLiteral("Kez ODBC User Name:"), std::nullopt);
+    dashSessionList();
+    login();
+    takePendingTimingLines();
     HostCall r = getsessions(QByteArrayLiteral("kez"));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value, QByteArray("KEZ0001\tOrder entry, started 09:15|KEZ0002\tInventory inquiry, started 10:40"));
     EXPECT_EQ(getsessions(QByteArrayLiteral("nobody")).value, QByteArray());
 
+    // A completed kill loads the session manager's list again from the host.
+    auto loads = [] { return timingLogText().count(" Session Load completed. "); };
+    auto listed = [] {
+        QStringList names;
+        DashSessionList* l = dashSessionList();
+        for (int row = 2; row <= l->rowCount(); ++row) names << QString::fromLatin1(l->sessionName(row));
+        return names;
+    };
     r = killsession(QByteArrayLiteral("KEZ0001"));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value, QByteArray("Session KEZ0001 ended."));
-    EXPECT_EQ(linkStandinCalls().count(QStringLiteral("sessionload")), 1);
+    EXPECT_EQ(loads(), 1);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("KEZ0002")});
     EXPECT_EQ(getsessions(QByteArrayLiteral("kez")).value, QByteArray("KEZ0002\tInventory inquiry, started 10:40"));
     // Reloaded whatever the reply says...
     EXPECT_EQ(killsession(QByteArrayLiteral("KEZ0001")).value, QByteArray("Session KEZ0001 not found."));
-    EXPECT_EQ(linkStandinCalls().count(QStringLiteral("sessionload")), 2);
+    EXPECT_EQ(loads(), 2);
     // ...but not when the connection failed.
     login(QStringLiteral("kez"), QStringLiteral("bad"));
     EXPECT_EQ(killsession(QByteArrayLiteral("KEZ0002")).status, HostCallStatus::ConnectFailed);
-    EXPECT_EQ(linkStandinCalls().count(QStringLiteral("sessionload")), 2);
+    EXPECT_EQ(loads(), 2);
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("KEZ0002")});
+    unloadShellWindows();
+    takePendingTimingLines();
 }
 
 TEST_F(SubroutineTest, WebeventPassesTheOperatorEvenWhenEmpty) {

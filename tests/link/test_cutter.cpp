@@ -5,6 +5,8 @@
 #include "link/receiveroad.h"
 #include "link/standin_calls.h"
 #include "link/terminalreceive.h"
+#include "app/timinglog.h"
+#include "shell/kez.h"
 
 namespace {
 
@@ -121,9 +123,15 @@ TEST_F(CutterTest, LoginSeesTokensWhileLoggingIn) {
 
 TEST_F(CutterTest, SessionCommandShowsTheSessionManagerOncePerCall) {
     emul().receivebuffer = "xx ENTERSESSIONCOMMAND: yy";
+    // No host database here: the main window's load and the list each ask for its host name.
+    prompts.expectInput(QStringLiteral("Kez Host Name:"), std::nullopt);
+    prompts.expectInput(QStringLiteral("Kez Host Name:"), std::nullopt);
+    takePendingTimingLines();
     terminalreceive();
-    EXPECT_EQ(linkStandinCalls().count(QStringLiteral("sessionload")), 1);
+    EXPECT_EQ(timingLogText().count(" Session Load started. "), 1);
     EXPECT_EQ(tokens, QList<QByteArray>{"xx ENTERSESSIONCOMMAND: yy"}) << "the text is processed as usual";
+    unloadShellWindows();
+    takePendingTimingLines();
 }
 
 // What the interpreter left of the token is compared from its fifth character on.

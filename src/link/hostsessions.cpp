@@ -1,0 +1,273 @@
+#include "link/hostsessions.h"
+
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/prompter.h"
+#include "app/text8bit.h"
+#include "app/timinglog.h"
+#include "app/ui.h"
+#include "commandbar/widgetcolors.h"
+#include "commandbar/yarsettings.h"
+#include "dashboard/sessionpane.h"
+#include "hostdb/hostdb.h"
+#include "link/linkui.h"
+#include "link/senddata.h"
+#include "link/session.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QDockWidget>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStyle>
+
+namespace {
+
+std::function<QDateTime()>& sessionClockFn() {
+    static std::function<QDateTime()> c;
+    return c;
+}
+
+QDateTime now() { return sessionClockFn() ? sessionClockFn()() : QDateTime::currentDateTime(); }
+
+// A load lets the message loop run; a load asked for meanwhile (a session ended from
+// the list, the host asking again) is left to the running one, which asks the host
+// after that point, so the list never gets its rows twice.
+bool loading = false;
+
+// Fits the list whenever its container changes size.
+class ResizeWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) dashsession_Resize();
+        return QObject::eventFilter(o, e);
+    }
+};
+
+QWidget* sessionBox() {
+    sessionManagerPane();  // the pane exists before its box is filled
+    return dataform().dashsession;
+}
+
+QIcon iconFor(const DashSessionList* list, int number) {
+    if (list->kezicons.contains(number)) return list->kezicons.value(number);
+    return list->style()->standardIcon(number == DashSessionList::NewSessionIcon ? QStyle::SP_FileDialogNewFolder
+                                                                                : QStyle::SP_TrashIcon);
+}
+
+QTreeWidgetItem* makeRow(DashSessionList* list, const QString& name, const QString& detail, const QString& third,
+                         int icon) {
+    auto* item = new QTreeWidgetItem(QStringList{name, detail, third});
+    item->setIcon(DashSessionList::RemoveColumn, iconFor(list, icon));
+    item->setData(DashSessionList::RemoveColumn, DashSessionList::IconNumberRole, icon);
+    item->setBackground(DashSessionList::RemoveColumn, backColor(yarSettings().ActiveDashcoloralt));
+    for (int c = 0; c < 3; ++c) item->setSizeHint(c, QSize(0, DashSessionList::RowHeight));
+    list->addTopLevelItem(item);
+    return item;
+}
+
+// The text of the host's answer as it is shown.
+QString answerText(const HostCall& r) {
+    switch (r.status) {
+    case HostCallStatus::Ok: return win1252ToString(r.value);
+    case HostCallStatus::ConnectFailed:
+    case HostCallStatus::NoObject: return r.message;
+    default: return QString();
+    }
+}
+
+void setSessionCaption() {
+    EMULMAIN& e = emul();
+    linkui::setDataformCaption(getname(e.sessionnumber) + u'-' + e.account + u'-' + e.hostsession);
+}
+
+// Starts (resume false) or resumes a detached session; false when the name was refused.
+bool openSession(const QByteArray& name, bool resume) {
+    if (!safeSessionName(name)) {
+        MsgBox(QStringLiteral("The session name \"") + win1252ToString(name) +
+                   QStringLiteral("\" cannot be used on the host: a session name may hold only letters, digits, "
+                                  "\".\", \"_\", \"-\" and \":\". Nothing was sent."),
+               vbOKOnly | vbExclamation);
+        return false;
+    }
+    EMULMAIN& e = emul();
+    e.hostsession = win1252ToString(name);
+    senddata(SessionCommand(name));
+    if (resume) {
+        DoEvents();
+        senddata(ResumeMessage);
+    }
+    setSessionCaption();
+    sessionManagerPane()->hide();
+    return true;
+}
+
+}  // namespace
+
+// ---- the list -----------------------------------------------------------------------------
+
+DashSessionList::DashSessionList(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(QStringLiteral("DashSessionList"));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setColumnCount(3);
+    setHeaderLabels({QStringLiteral("Reconnect to an Existing Session by Clicking on the Session Name\n"
+                                    "or Create a  New Session"),
+                     QStringLiteral("Application\nLast Update"), QString()});
+    header()->setStretchLastSection(false);
+    setColumnWidth(NameColumn, twipsToPixels(6000));
+    setColumnWidth(DetailColumn, twipsToPixels(3000));
+    setColumnWidth(RemoveColumn, twipsToPixels(400));
+}
+
+QByteArray DashSessionList::sessionName(int n) const {
+    if (n <= 1 || n > rowCount()) return QByteArray();
+    return row(n)->data(NameColumn, Qt::UserRole).toByteArray();
+}
+
+void DashSessionList::addNewSessionRow() {
+    makeRow(this, QStringLiteral("Click here for a New Session"), QStringLiteral(" "), QStringLiteral(" "),
+            NewSessionIcon);
+}
+
+void DashSessionList::addSessionRow(const QByteArray& name, const QByteArray& detail) {
+    const QString shown = win1252ToString(name);
+    QTreeWidgetItem* item = makeRow(this, shown, win1252ToString(detail), shown, RemoveSessionIcon);
+    item->setData(NameColumn, Qt::UserRole, name);
+    item->setToolTip(RemoveColumn, QStringLiteral("Remove Session"));
+}
+
+void DashSessionList::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    dashsessionlist_MouseUp(event->position().toPoint());
+}
+
+DashSessionList* dashSessionList() {
+    QWidget* box = sessionBox();
+    if (auto* list = box->findChild<DashSessionList*>(QStringLiteral("DashSessionList"), Qt::FindDirectChildrenOnly))
+        return list;
+    auto* list = new DashSessionList(box);
+    box->installEventFilter(new ResizeWatch(list));
+    dashsession_Resize();
+    list->show();
+    return list;
+}
+
+void dashsession_Resize() {
+    QWidget* box = sessionBox();
+    auto* list = box->findChild<DashSessionList*>(QStringLiteral("DashSessionList"), Qt::FindDirectChildrenOnly);
+    if (!list) return;
+    const double w = widthTwips(box);
+    const double h = heightTwips(box);
+    int height = list->height();
+    if (h > 850) height = twipsToPixels(h - 850);
+    list->setGeometry(0, twipsToPixels(360), qMax(0, twipsToPixels(w - 5)), height);
+}
+
+// ---- loading ------------------------------------------------------------------------------
+
+void sessionload() {
+    if (loading) return;
+    loading = true;
+    struct Done {
+        ~Done() { loading = false; }
+    } done;
+
+    DashSessionList* list = nullptr;
+    QByteArray text;
+    Operation op(QStringLiteral("sessionload"));
+    op.steps({
+        [&] {
+            list = dashSessionList();
+            list->clear();
+        },
+        [&] { TimingLog(" Session Load started. "); },
+        [&] { kez().setMessage(QStringLiteral("Loading Sessions...")); },
+        [&] { DoEvents(); },
+        [&] {
+            // A failure text of the host database is listed like a session name.
+            const HostCall r = getsessions(stringToWin1252(emul().hostuser));
+            text = r.ok() ? r.value : answerText(r).toLatin1();
+        },
+        [&] { list->addNewSessionRow(); },
+        [&] {
+            if (text.isEmpty()) return;
+            for (const QByteArray& entry : text.split('|')) {
+                const QList<QByteArray> parts = QByteArray(entry + '\t').split('\t');
+                list->addSessionRow(parts.at(0), parts.at(1));
+            }
+        },
+        [&] {
+            list->viewport()->update();
+            TimingLog(" Session Load completed. ");
+            kez().setMessage(QString());
+        },
+    });
+}
+
+// ---- choosing -----------------------------------------------------------------------------
+
+void dashsessionlist_MouseUp(const QPoint& pos) {
+    DashSessionList* list = dashSessionList();
+    QTreeWidgetItem* item = list->itemAt(pos);
+    const int column = list->columnAt(pos.x());
+    if (!item || column < 0) return;
+    chooseSession(list->indexOfTopLevelItem(item) + 1, column);
+}
+
+void chooseSession(int row, int column) {
+    Operation op(QStringLiteral("dashsessionlist_MouseUp"));
+    op.step([&] {
+        DashSessionList* list = dashSessionList();
+        if (row < 1 || row > list->rowCount()) return;
+        if (row == 1 && column == DashSessionList::RemoveColumn) column = DashSessionList::NameColumn;
+        if (column == DashSessionList::NameColumn) {
+            if (row == 1)
+                openSession(stringToWin1252(newSessionName(now())), false);
+            else
+                openSession(list->sessionName(row), true);
+        } else if (column == DashSessionList::RemoveColumn) {
+            const QByteArray name = list->sessionName(row);
+            linkui::setDataformBusyPointer(true);
+            const HostCall r = killsession(name);  // reloads the list
+            linkui::setDataformBusyPointer(false);
+            MsgBox(answerText(r), vbOKOnly);
+        }
+    });
+}
+
+// ---- names and commands -------------------------------------------------------------------
+
+QString newSessionName(const QDateTime& at) {
+    return emul().hostuser + u'-' + at.toString(QStringLiteral("MMddyyyy")) + u'-' +
+           at.toString(QStringLiteral("HH:mm:ss"));
+}
+
+bool safeSessionName(const QByteArray& name) {
+    if (name.isEmpty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-' || c == ':';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+QByteArray shellQuoted(const QByteArray& text) {
+    QByteArray q = text;
+    q.replace('\'', QByteArrayLiteral("'\\''"));
+    return '\'' + q + '\'';
+}
+
+QByteArray SessionCommand(const QByteArray& name) {
+    return QByteArrayLiteral("dtach -A ./KEZSESSIONS/") + shellQuoted(name) +
+           QByteArrayLiteral(" -r none /u1/uv/bin/uvdls\r");
+}
+
+void setSessionClock(std::function<QDateTime()> c) { sessionClockFn() = std::move(c); }
