@@ -8,7 +8,6 @@
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
 #include "link/senddata.h"
-#include "link/standin_calls.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -155,8 +154,6 @@ void loginStep() {
 }  // namespace
 
 void LoginSequence() {
-    // Call trace for the tests of the receive road (what the login was handed).
-    linkStandinCalls() << QStringLiteral("LoginSequence:") + QString::fromLatin1(emul().worktext.toPercentEncoding());
     Operation op(QStringLiteral("LoginSequence"));
     op.step([] { loginStep(); });
 }

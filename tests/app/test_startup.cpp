@@ -12,7 +12,6 @@
 #include "link/login.h"
 #include "link/quicklogin.h"
 #include "link/session.h"
-#include "link/standin_calls.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
@@ -32,15 +31,18 @@ bool checked(int id) { return requireControl(*dataform().FKEYBAR, id)->checked()
 
 class Startup : public ShellTest {
 protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        loginCalls().clear();
+    }
     // Main as the splash runs it: the frame is open.
     void runMain() {
         kez().show();
         Main();
     }
     // Main's own calls of the link's connection step, in order (recorded by the hooks).
-    static QStringList loginCalls() {
-        QStringList calls = linkStandinCalls();
-        calls.removeIf([](const QString& c) { return !c.startsWith(QLatin1String("OpenTelnetConnection")); });
+    static QStringList& loginCalls() {
+        static QStringList calls;
         return calls;
     }
     // The automatic login ran (its first timing-log line).
@@ -48,7 +50,7 @@ protected:
     // The link's connection step: recorded, and made for real when connect is true.
     static void recordConnections(bool connect) {
         startupHooks().openTelnetConnection = [connect](int flag) {
-            linkStandinCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
+            loginCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
             return connect ? OpenTelnetConnection(flag) : 0;
         };
     }
@@ -89,7 +91,7 @@ TEST_F(Startup, TimerRunsMainOnceEvenWhenItTicksAgainWhileMainLetsEventsRun) {
     Logo& l = logo();
     int reentries = 0;
     startupHooks().openTelnetConnection = [&](int flag) {
-        linkStandinCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
+        loginCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
         if (logoLoaded()) {
             setTimerInterval(logo().Timer1, 1);
             setTimerEnabled(logo().Timer1, true);
@@ -159,7 +161,7 @@ TEST_F(Startup, DashboardOffStartsTerminalOnlyAfterTheEarlyConnection) {
     // To the test host's Telnet service; the caption is taken before the second connection.
     QString captionAfterFirst;
     startupHooks().openTelnetConnection = [&](int flag) {
-        linkStandinCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
+        loginCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
         if (flag == 1) captionAfterFirst = dataform().windowTitle();
         return OpenTelnetConnection(flag);
     };

@@ -3,7 +3,6 @@
 #include "app/emulmain.h"
 #include "link/receiveroad.h"
 #include "link/session.h"
-#include "link/standin_calls.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +10,6 @@
 void LinkTest::SetUp() {
     QorbinTest::SetUp();
     sessionTable().clear();
-    linkStandinCalls().clear();
     receiveRoad().resetAll();
     linkHandoverTap() = [this](const QByteArray& t) { handovers << t; };
     linkTokenTap() = [this](const QByteArray& t) { tokens << t; };

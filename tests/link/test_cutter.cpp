@@ -3,7 +3,6 @@
 
 #include "app/emulmain.h"
 #include "link/receiveroad.h"
-#include "link/standin_calls.h"
 #include "link/terminalreceive.h"
 #include "app/timinglog.h"
 #include "shell/kez.h"

@@ -8,7 +8,6 @@
 #include "link/linkui.h"
 #include "link/quicklogin.h"
 #include "link/session.h"
-#include "link/standin_calls.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -12,7 +12,6 @@
 #include "interaction/yarhelp.h"
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
-#include "link/standin_calls.h"
 #include "platform/desktop/desktopshell.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
@@ -100,7 +99,6 @@ void ShellTest::SetUp() {
     e.odbcuser = QStringLiteral("kez");
     e.odbcpassword = QStringLiteral("kezpw");
     unloadAllWindows();
-    linkStandinCalls().clear();
     resetMainGuard();
     resetStartupHooks();
     resetVersionCheckHooks();
