@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr int OpenSessionId = 1037;
 constexpr int SendKeepAlivesId = 1079;
 
 QWidget* findWindow(const QString& name) {
@@ -22,12 +23,14 @@ QWidget* findWindow(const QString& name) {
 
 QWidget* dataformWindow() { return findWindow(QStringLiteral("Dataform")); }
 
-CommandBarControl* keepAliveCommand() {
+CommandBarControl* dataformCommand(int id) {
     QWidget* form = dataformWindow();
     if (!form) return nullptr;
     auto* bars = form->findChild<CommandBars*>(QStringLiteral("FKEYBAR"));
-    return bars ? bars->findControl(std::nullopt, SendKeepAlivesId) : nullptr;
+    return bars ? bars->findControl(std::nullopt, id) : nullptr;
 }
+
+CommandBarControl* keepAliveCommand() { return dataformCommand(SendKeepAlivesId); }
 
 // The check mark while the command bar is not there.
 bool keepAliveMark = false;
@@ -86,6 +89,10 @@ bool keepAliveCommandChecked() {
 void setKeepAliveCommandChecked(bool checked) {
     keepAliveMark = checked;
     if (CommandBarControl* c = keepAliveCommand()) c->setChecked(checked);
+}
+
+void enableOpenSessionCommand() {
+    if (CommandBarControl* c = dataformCommand(OpenSessionId)) c->setEnabled(true);
 }
 
 }  // namespace linkui

@@ -23,5 +23,7 @@ QTimer* keepAliveTimer();
 // The check mark of the command "Send Keep Alives" (id 1079) of Dataform's command bars.
 bool keepAliveCommandChecked();
 void setKeepAliveCommandChecked(bool checked);
+// Enables the command "Open Session" (id 1037) of Dataform's command bars.
+void enableOpenSessionCommand();
 
 }  // namespace linkui

@@ -6,6 +6,7 @@
 #include "app/errors.h"
 #include "app/folders.h"
 #include "app/prompter.h"
+#include "link/linkui.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,7 +104,9 @@ void menu_savesession() {
             CreateShortcut(sessionShortcutPath(name), target, QFileInfo(target).absolutePath(), u' ' + name, target, 0, 5);
         }))
         return;
-    op.step([&] { MsgBox(QStringLiteral("Configuration ") + name + QStringLiteral(" has been saved. "), vbOKOnly); });
+    if (!op.step([&] { MsgBox(QStringLiteral("Configuration ") + name + QStringLiteral(" has been saved. "), vbOKOnly); }))
+        return;
+    op.step([] { linkui::enableOpenSessionCommand(); });
 }
 
 void menu_opensession() {

@@ -10,6 +10,7 @@
 #include "interaction/yarhelp.h"
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
+#include "link/shortcuts.h"
 #include "platform/commandbars/commandbars.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
@@ -19,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -129,6 +131,29 @@ TEST_F(DataformLoad, MissingSettingsSwitchPanesOnAndPutTheKeyBarsAtTheBottom) {
     EXPECT_EQ(d.scanext->itemText(0), QStringLiteral(".pdf"));
     EXPECT_EQ(d.scanext->itemText(3), QStringLiteral(".bmp"));
     EXPECT_EQ(d.scanext->currentIndex(), 0);
+}
+
+TEST_F(DataformLoad, SavingASessionEnablesTheOpenCommand) {
+    Dataform& d = dataform();
+    ASSERT_FALSE(requireControl(*d.FKEYBAR, 1037)->enabled());
+    // The shortcut goes to a desktop inside the test's own home.
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = QDir(tmp->path()).filePath(QStringLiteral("home"));
+    QDir().mkpath(home + QStringLiteral("/Desktop"));
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    // No keyring here: nothing secret to keep.
+    emul().hostpassword.clear();
+    kezLogin().txtoperatorpassword->clear();
+    kezLogin().odbcpassword->clear();
+    prompts.expectInput(QStringLiteral("Enter Session Name"), QStringLiteral("branch2"));
+    prompts.expectMsg(QStringLiteral("Configuration branch2 has been saved. "));
+    menu_savesession();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_TRUE(requireControl(*d.FKEYBAR, 1037)->enabled());
 }
 
 TEST_F(DataformLoad, ToolbarsOnTopAndAProfileKeepTheOpenCommand) {
