@@ -115,6 +115,15 @@ bool TerminalOnlySwitch() {
     return true;
 }
 
+bool ReopenLoginLink() {
+    status(QStringLiteral("Now cleaning up old session..."));
+    dconnect(emul().sessionnumber);
+    TerminalOnlySwitch();
+    OpenTelnetConnection(1);
+    status(QStringLiteral("Now loading Kez Menus..."));
+    return checkstate(emul().sessionnumber) != 0;
+}
+
 void AutoLogin() {
     EMULMAIN& e = emul();
     KezLogin& k = kezLogin();
@@ -134,12 +143,7 @@ void AutoLogin() {
         e.loginstyle = QStringLiteral("NONE");
         e.loginstate = isSsh() ? 3 : 4;
     }
-    status(QStringLiteral("Now cleaning up old session..."));
-    dconnect(e.sessionnumber);
-    TerminalOnlySwitch();
-    OpenTelnetConnection(1);
-    status(QStringLiteral("Now loading Kez Menus..."));
-    if (checkstate(e.sessionnumber) == 0) return;
+    if (!ReopenLoginLink()) return;
     linkui::setDataformCaption(getname(e.sessionnumber) + u'-' + e.account + u'-' + e.hostsession);
     // Host text that arrived during the wait.
     terminalreceive();

@@ -14,6 +14,10 @@ void Closeout();
 // How Closeout ends the program (std::exit with the code); tests put their own here.
 std::function<void(int)>& programExitHook();
 
+// The common end of the login starts: drops the old session entry, applies the
+// terminal-only switch and opens the link (flag 1). True when the link is up.
+bool ReopenLoginLink();
+
 // The terminal-only switch of the login starts: true when it applies (the login forms
 // are hidden, the terminal shown and focused, loginstate 5).
 bool TerminalOnlySwitch();

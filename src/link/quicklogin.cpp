@@ -140,12 +140,7 @@ void QuickLogin::cmdok_Click() {
     if (k.autologinnt->isChecked()) e.loginstyle = QStringLiteral("NT"), e.loginstate = 0;
     else if (k.autologinunix->isChecked()) e.loginstyle = QStringLiteral("UNIX"), e.loginstate = 0;
     else e.loginstyle = QStringLiteral("NONE"), e.loginstate = e.hostprotocol == QLatin1String("SSH") ? 3 : 4;
-    status(QStringLiteral("Now cleaning up old session..."));
-    dconnect(e.sessionnumber);
-    TerminalOnlySwitch();
-    OpenTelnetConnection(1);
-    status(QStringLiteral("Now loading Kez Menus..."));
-    if (checkstate(e.sessionnumber) == 0) return;
+    if (!ReopenLoginLink()) return;
     hide();
     linkui::setDataformCaption(getname(e.sessionnumber) + u'-' + e.account);
     terminalreceive();
