@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <memory>
@@ -22,6 +23,12 @@ void fuzzSetUp(bool withGui) {
     qputenv("XDG_CONFIG_HOME", QDir(scratch.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
     if (withGui) {
+        // Scanners: only the SANE test backend (the network backends probe the LAN for
+        // seconds when the data screen form first loads).
+        QFile dll(QDir(scratch.path()).filePath(QStringLiteral("dll.conf")));
+        if (dll.open(QIODevice::WriteOnly)) dll.write("test\n");
+        dll.close();
+        qputenv("SANE_CONFIG_DIR", scratch.path().toLocal8Bit());
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "qorbin-fuzz";

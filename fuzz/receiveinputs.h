@@ -2,9 +2,11 @@
 // One input through the receive road, as its fuzz programs run it; the regression
 // tests replay kept inputs through the same functions.
 //
-// The first byte of an input sets the road's state: bits 0-1 the size of the pieces
+// The first byte of an input sets the road's state: bits 0-1 the size of the chunks
 // the host text arrives in (1, 16, 512 or 64 KiB bytes), bit 2 DATAON, bit 3 MENUSON,
-// bit 4 CHECKZZ, bit 5 the terminal echo. The rest is the host text.
+// bit 4 CHECKZZ, bit 5 the terminal echo, bits 6-7 the host version level (0, 2, 4 or
+// 6: what the level command V and the level-gated replies read). The rest is the host
+// text.
 #include "app/apperror.h"
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -14,7 +16,10 @@
 #include "link/terminalreceive.h"
 #include "terminal/terminal.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
+#include <QEvent>
 #include <cstdlib>
 
 namespace fuzzroad {
@@ -34,37 +39,58 @@ inline void freshRoad(int guimode, uchar flags) {
     e.MENUSON = (flags & 8) != 0;
     e.CHECKZZ = (flags & 16) != 0 ? 1 : 0;
     e.termecho = (flags & 32) != 0 ? -1 : 0;
+    e.hostversion = 2 * (flags >> 6);
     createsession(1);
 }
 
-inline qsizetype pieceSize(uchar flags) {
+// The operator of a replay: a modal dialog the road opens (the operator prompt waits in
+// its own event loop) is cancelled as soon as it shows, so that nothing waits for a
+// person. Installed for the duration of one input.
+class CancelDialogs : public QObject {
+public:
+    CancelDialogs() {
+        if (qApp) qApp->installEventFilter(this);
+    }
+    ~CancelDialogs() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() == QEvent::Show)
+            if (auto* d = qobject_cast<QDialog*>(o); d && d->isModal())
+                QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+inline qsizetype chunkSize(uchar flags) {
     static constexpr qsizetype sizes[] = {1, 16, 512, 65536};
     return sizes[flags & 3];
 }
 
 // Nothing the host sends may make the road keep more than its limit.
-inline void checkBounded(qsizetype piece) {
+inline void checkBounded(qsizetype chunk) {
     const EMULMAIN& e = emul();
-    if (e.HOLDTEXT.size() > MaxHeldText + piece || e.receivebuffer.size() > MaxHeldText + piece) std::abort();
+    if (e.HOLDTEXT.size() > MaxHeldText + chunk || e.receivebuffer.size() > MaxHeldText + chunk) std::abort();
 }
 
 }  // namespace fuzzroad
 
-// The whole road: each piece through the Received hand-over (HOLDTEXT, the hold rules,
+// The whole road: each chunk through the Received hand-over (HOLDTEXT, the hold rules,
 // terminalreceive, the interpreters), then one more terminalreceive for what waits.
 inline void fuzzReceiveInput(const QByteArray& input, int guimode) {
+    fuzzroad::CancelDialogs operatorCancels;
     ScriptedPrompter prompts;
     setPrompter(&prompts);
     const uchar flags = input.isEmpty() ? 0 : uchar(input.at(0));
     fuzzroad::freshRoad(guimode, flags);
     const QByteArray text = input.mid(1);
-    const qsizetype piece = fuzzroad::pieceSize(flags);
-    for (qsizetype i = 0; i < text.size(); i += piece) {
-        receiveText(text.mid(i, piece));
-        fuzzroad::checkBounded(piece);
+    const qsizetype chunk = fuzzroad::chunkSize(flags);
+    for (qsizetype i = 0; i < text.size(); i += chunk) {
+        receiveText(text.mid(i, chunk));
+        fuzzroad::checkBounded(chunk);
     }
     terminalreceive();
-    fuzzroad::checkBounded(piece);
+    fuzzroad::checkBounded(chunk);
     setPrompter(nullptr);
 }
 

@@ -447,8 +447,12 @@ void Dataform::Form_Load() {
         const std::pair<const char*, QCheckBox*> panes[] = {
             {"showtaskpane", ys.taskpane},   {"showchartpane", ys.chartpane},     {"showkeypane", ys.keypane},
             {"showfindpane", ys.findpane},   {"showhistorypane", ys.historypane}, {"showshortpane", ys.shortpane}};
-        for (const auto& [name, boxPtr] : panes)
+        for (const auto& pane : panes) {
+            // clang 14 cannot capture structured bindings in a lambda
+            const char* name = pane.first;
+            QCheckBox* boxPtr = pane.second;
             if (!op.step([&] { setCheckValue(boxPtr, wholeNumber(settingOr(name, "1"))); })) return;
+        }
     }
     // 12.
     if (!op.step([&] {

@@ -1,11 +1,15 @@
-// The file readers replay the fuzz seeds and every input a fuzz run once found
-// (fuzz/corpus/<target>/, fuzz/regressions/<target>/): none may crash or hang them.
+// The file readers and the receive road replay the fuzz seeds and every input a fuzz run
+// once found (fuzz/corpus/<target>/, fuzz/regressions/<target>/): none may crash or hang
+// them, nor make the road hold more than its limit.
 #include "fuzz/readerinputs.h"
+#include "fuzz/receiveinputs.h"
 #include "support/fixtures.h"
+#include "support/shellfixture.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -33,13 +37,28 @@ void replay(const QString& target, const std::function<void(const QByteArray&)>&
     ASSERT_FALSE(inputs.isEmpty()) << "no seeds for " << target.toStdString();
     for (const KeptInput& in : inputs) {
         SCOPED_TRACE(in.path.toStdString());
+        // the road aborts on a broken limit: name the input before it runs
+        std::fprintf(stderr, "replaying %s\n", qPrintable(in.path));
         EXPECT_NO_THROW(run(in.bytes));
     }
 }
 
 }  // namespace
 
-class FuzzRegressionTest : public QorbinTest {};
+class FuzzRegressionTest : public QorbinTest {
+protected:
+    void SetUp() override {
+        QorbinTest::SetUp();
+        useSaneTestBackend();  // the data screen form lists scanners when it loads
+    }
+    // The road's own state (session table, terminal, scans) back to empty for the next test.
+    void TearDown() override {
+        receiveRoad().resetAll();
+        sessionTable().clear();
+        resetTermwind();
+        QorbinTest::TearDown();
+    }
+};
 
 TEST_F(FuzzRegressionTest, SettingsReader) {
     replay(QStringLiteral("settings"), [](const QByteArray& b) { fuzzSettingsInput(b); });
@@ -47,4 +66,16 @@ TEST_F(FuzzRegressionTest, SettingsReader) {
 
 TEST_F(FuzzRegressionTest, AutoSetupReader) {
     replay(QStringLiteral("autosetup"), [](const QByteArray& b) { fuzzAutoSetupInput(b); });
+}
+
+TEST_F(FuzzRegressionTest, ReceiveRoadTerminalMode) {
+    replay(QStringLiteral("receive_terminal"), [](const QByteArray& b) { fuzzReceiveInput(b, 0); });
+}
+
+TEST_F(FuzzRegressionTest, ReceiveRoadGuiMode) {
+    replay(QStringLiteral("receive_gui"), [](const QByteArray& b) { fuzzReceiveInput(b, 1); });
+}
+
+TEST_F(FuzzRegressionTest, TelnetNegotiationAndCutter) {
+    replay(QStringLiteral("telnet"), [](const QByteArray& b) { fuzzTelnetInput(b); });
 }

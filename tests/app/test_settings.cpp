@@ -233,7 +233,7 @@ TEST_F(Settings, GarbledFilesReadAsMissingValuesWithoutFailing) {
         "[k]\n\"n\"=dword:\n\"m\"=dword:12abc\n\"o\"=dword:-\n\"\\",
         QByteArray(1000, '['),
         QByteArray("[k]\n") + QByteArray(100000, '"'),
-        QByteArray("\xff\xfe\x00\x01[k]\x00\n\"a\"=sz:\"\xc3\x28\"", 22),
+        QByteArray("\xff\xfe\x00\x01[k]\x00\n\"a\"=sz:\"\xc3\x28\"", 20),
     };
     for (const QByteArray& s : samples) {
         EXPECT_TRUE(readSettingsText(s, QStringLiteral("k"), QStringLiteral("v")).isEmpty());

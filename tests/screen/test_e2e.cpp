@@ -50,7 +50,9 @@ TEST_F(ScreenEndToEnd, LoginGuiModeDataScreenAndMenuScreen) {
         {"OPERATOR CODE: ", "GUEST\r"},
     };
     qsizetype from = 0;
-    for (const auto& [prompt, answer] : answers) {
+    for (const auto& pair : answers) {
+        const QByteArray& prompt = pair.first;  // clang 14 cannot capture a structured binding
+        const QByteArray& answer = pair.second;
         ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000))
             << "no prompt " << prompt.constData() << "; host: " << host.errorOutput().toStdString();
         from = shown.indexOf(prompt, from) + prompt.size();
