@@ -118,16 +118,22 @@ public:
 };
 CountingPrompter prompter;
 
-void terminalState() {
+// A fresh shared state, logged in, with the counting prompter.
+EMULMAIN& freshState() {
     setPrompter(&prompter);
     prompter.boxes = 0;
     resetEmul();
     InitSharedState();
     EMULMAIN& e = emul();
-    e.termrows = 26;
     e.loginstate = 5;
-    e.guimode = 0;
     e.termecho = 0;
+    return e;
+}
+
+void terminalState() {
+    EMULMAIN& e = freshState();
+    e.termrows = 26;
+    e.guimode = 0;
     for (int style = 0; style < 4; ++style) {
         e.attrpalette[size_t(style)][1] = style == 3 ? 7 : 1;
         e.attrpalette[size_t(style)][2] = style == 3 ? 0 : 15;
@@ -278,14 +284,8 @@ GuiScreen makeScreen(const QByteArray& name, int labels, int gridCells, int prom
 }
 
 void guiState() {
-    setPrompter(&prompter);
-    prompter.boxes = 0;
-    resetEmul();
-    InitSharedState();
-    EMULMAIN& e = emul();
+    EMULMAIN& e = freshState();
     e.guimode = 1;
-    e.loginstate = 5;
-    e.termecho = 0;
     e.CHECKZZ = 1;
     e.DATAON = true;  // a data screen is shown: each screen is held until its ESC "ZZ"
 }
