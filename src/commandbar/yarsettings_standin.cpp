@@ -2,6 +2,7 @@
 // when the window is created, no behaviour yet.
 #include "commandbar/yarsettings.h"
 
+#include "app/controls.h"
 #include "commandbar/widgetcolors.h"
 
 #include <QApplication>
@@ -25,27 +26,6 @@ namespace {
 QPointer<yarsettings>& instance() {
     static QPointer<yarsettings> p;
     return p;
-}
-
-template <class W>
-W* named(QWidget* parent, const QString& name, const QString& caption = {}) {
-    W* w = new W(parent);
-    w->setObjectName(name);
-    if constexpr (std::is_base_of_v<QAbstractButton, W> || std::is_same_v<W, QLabel>) w->setText(caption);
-    else (void)caption;
-    return w;
-}
-
-void exclusive(std::initializer_list<QRadioButton*> group) {
-    std::vector<QRadioButton*> all(group);
-    for (QRadioButton* r : all) {
-        r->setAutoExclusive(false);
-        QObject::connect(r, &QRadioButton::toggled, r, [r, all](bool on) {
-            if (!on) return;
-            for (QRadioButton* o : all)
-                if (o != r) o->setChecked(false);
-        });
-    }
 }
 
 QFont arial(bool bold) {

@@ -3,6 +3,7 @@
 #include "link/kezlogin.h"
 
 #include "app/config.h"
+#include "app/controls.h"
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/prompter.h"
@@ -35,15 +36,6 @@ QPointer<KezLogin>& instance() {
     return p;
 }
 
-template <class W>
-W* named(QWidget* parent, const char* name, const QString& caption = {}) {
-    W* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    if constexpr (std::is_base_of_v<QAbstractButton, W>) w->setText(caption);
-    else (void)caption;
-    return w;
-}
-
 QLineEdit* passwordBox(QWidget* parent, const char* name) {
     QLineEdit* e = named<QLineEdit>(parent, name);
     e->setEchoMode(QLineEdit::Password);
@@ -51,18 +43,6 @@ QLineEdit* passwordBox(QWidget* parent, const char* name) {
     return e;
 }
 
-// Radios of one group exclude each other, yet code may clear them all.
-void exclusive(std::initializer_list<QRadioButton*> group) {
-    std::vector<QRadioButton*> all(group);
-    for (QRadioButton* r : all) {
-        r->setAutoExclusive(false);
-        QObject::connect(r, &QRadioButton::toggled, r, [r, all](bool on) {
-            if (!on) return;
-            for (QRadioButton* o : all)
-                if (o != r) o->setChecked(false);
-        });
-    }
-}
 }  // namespace
 
 KezLogin::KezLogin(QWidget* parent) : QWidget(parent) {

@@ -3,6 +3,7 @@
 #include "link/quicklogin.h"
 
 #include "app/config.h"
+#include "app/controls.h"
 #include "app/debuglog.h"
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -31,13 +32,6 @@ QPointer<QuickLogin>& instance() {
     return p;
 }
 
-template <class W>
-W* named(QWidget* parent, const char* name, const QString& caption = {}) {
-    W* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    if (!caption.isEmpty()) w->setText(caption);
-    return w;
-}
 }  // namespace
 
 QuickLogin::QuickLogin(QWidget* parent) : QWidget(parent) {

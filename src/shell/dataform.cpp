@@ -2,6 +2,7 @@
 
 #include "app/apperror.h"
 #include "app/config.h"
+#include "app/controls.h"
 #include "app/debuglog.h"
 #include "app/emulmain.h"
 #include "app/errors.h"
@@ -46,13 +47,6 @@ namespace {
 QPointer<Dataform>& instance() {
     static QPointer<Dataform> p;
     return p;
-}
-
-template <class W>
-W* named(QWidget* parent, const char* name) {
-    W* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
 }
 
 QWidget* pictureBox(QWidget* parent, const char* name) {
