@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr char ESC = 27;
 constexpr char RS = 30;
 
 // Whether the text from pos may be cut now. In GUI mode a host command (ESC "H" ...)

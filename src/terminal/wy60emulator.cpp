@@ -24,7 +24,6 @@ namespace {
 constexpr char ESC = 27;
 constexpr char STX = 2;
 constexpr char ETX = 3;
-constexpr char EOT = 4;
 constexpr char BS = 8;
 constexpr char LFc = 10;
 constexpr char VT = 11;
