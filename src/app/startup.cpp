@@ -320,6 +320,7 @@ void Main() {
     // 11. pane settings into the settings form (its first use loads it)
     if (!step([&] {
             yarsettings& ys = yarSettings();
+            const yarsettings::StoredWrites stored(ys);
             const std::pair<const char*, QCheckBox*> panes[] = {
                 {"showtaskpane", ys.taskpane},   {"showchartpane", ys.chartpane},     {"showkeypane", ys.keypane},
                 {"showfindpane", ys.findpane},   {"showhistorypane", ys.historypane}, {"showshortpane", ys.shortpane}};
@@ -391,6 +392,7 @@ void Main() {
             if (theme == 1) ys.ThemeBlue->setChecked(true);
             if (theme == 2) ys.ThemeTan->setChecked(true);
             if (theme == 3) ys.themewhite->setChecked(true);
+            ys.copyCheckedThemeColours();  // host screens show the stored theme from the first one
         }))
         return;
     // 17. keep-alive

@@ -1,14 +1,22 @@
 #pragma once
-// The settings form yarsettings: one instance, created on first use and kept. Its
-// controls hold the appearance settings while the program runs; readers take the
-// properties directly (back and fore colour through commandbar/widgetcolors.h, font
-// through QWidget::font(), check state, text).
+// The settings form yarsettings: one instance, created on first use and kept (OK and
+// Cancel only hide it). Its controls hold the appearance settings while the program
+// runs; readers take the properties directly (back and fore colour through
+// commandbar/widgetcolors.h, font through QWidget::font(), check state, text).
+//
+// The operator's clicks act at once: a theme radio applies its theme, Apply Skin and
+// Turn Skins Off change the main frame's skin, a terminal colour button sets the normal
+// terminal style's fore colour, and a pane box or default-pane radio marks the pane
+// choices changed. OK applies everything to the running program; nothing is stored
+// until SaveConfig.
 //
 // Check boxes are real QCheckBox: setting one from code emits toggled/stateChanged
-// when the value changes, so handlers hook those to run as a click does. The radio
-// buttons of each group exclude each other, and code can clear a whole group.
+// when the value changes. "Turn Skins Off" acts on that (so start-up's write acts too);
+// the pane boxes count a change only outside a StoredWrites scope. The radio buttons of
+// each group exclude each other, and code can clear a whole group.
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +31,36 @@ class yarsettings : public QWidget {
 public:
     explicit yarsettings(QWidget* parent = nullptr);
 
+    // 1 once the operator changed a pane box other than "Menu Pane" or clicked a
+    // default-pane radio; OK then resets the dashboard layout. Never cleared.
     int paneschanged = 0;
+
+    // While one lives, pane boxes written from the stored settings (start-up, Dataform's
+    // load) do not count as changes.
+    class StoredWrites {
+    public:
+        explicit StoredWrites(yarsettings& form) : w(form) { ++w.storedWrites; }
+        ~StoredWrites() { --w.storedWrites; }
+        StoredWrites(const StoredWrites&) = delete;
+        StoredWrites& operator=(const StoredWrites&) = delete;
+
+    private:
+        yarsettings& w;
+    };
+
+    // A theme radio's theme: its skin (from the skin list) loaded and applied to the
+    // main frame, then its four samples copied into the active boxes.
+    void applyTheme(QRadioButton* radio);
+    // The checked theme's samples into the active boxes, without the skin (start-up
+    // restores the stored theme this way and loads the skin itself).
+    void copyCheckedThemeColours();
+    // The skin selected in skincombo loaded and applied to the main frame; nothing when
+    // no entry is selected.
+    void applyChosenSkin();
+
+    // Button handlers.
+    void yaroptok_Click();
+    void yarcancelsetting_Click();
 
     // Colour theme
     QGroupBox* choosecolorframe = nullptr;
@@ -95,7 +132,25 @@ public:
     std::array<QLabel*, 4> termset{};
     QLineEdit* txtrows = nullptr;                 // "Terminal Rows:"
     QPushButton* PushButton1 = nullptr;           // "Close"
+
+private:
+    int storedWrites = 0;
+    void themeClicked(QRadioButton* radio);
+    void skinsOffChanged(bool off);
+    void showAdvanced(bool shown);
+    QWidget* defaultsPage = nullptr;  // the right column that the Advanced panel covers
 };
+
+// What OK calls outside the window, in its order. The defaults are the system's entry
+// points; tests wrap them to record the order.
+struct SettingsApplySteps {
+    std::function<void(int bar, int position)> placeBar;  // a bar of FKEYBAR (from 1) takes a position code
+    std::function<void()> yarSetup;
+    std::function<void()> dashSetup;
+    std::function<void()> dashReset;
+};
+SettingsApplySteps& settingsApplySteps();
+void resetSettingsApplySteps();
 
 yarsettings& yarSettings();
 bool yarSettingsLoaded();

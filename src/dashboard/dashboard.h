@@ -5,6 +5,8 @@
 void dashload(int dashrefresh);
 // Styles the dashboard from the settings form's theme colours.
 void dashSetup();
+// Resets the docking layout and shows the panes whose Show on Startup boxes are ticked.
+void menu_dashreset();
 void DashboardHide();
 void Dashboardshow();
 // Fills the menu pane from the captured host menu lines.

@@ -3,14 +3,24 @@
 #include "render/render.h"
 
 #include "app/emulmain.h"
+#include "commandbar/yarsettings.h"
+#include "shell/dataform.h"
 #include "screen/forms.h"
 #include "screen/screen.h"
 
+#include <QLineEdit>
 #include <QWidget>
 
 void DisplayDataForm(int) {}
 void ClearDataform() {}
-void YarSetup() {}
+// Only the first step of the display set-up: the terminal rows from the settings form.
+void YarSetup() {
+    bool ok = false;
+    const int rows = yarSettings().txtrows->text().trimmed().toInt(&ok);
+    if (!ok || rows <= 0) return;
+    emul().termrows = rows;
+    if (dataformLoaded() && dataform().termwind) dataform().termwind->setProperty("Rows", rows);
+}
 
 void ClearDataScreen() {
     EMULMAIN& e = emul();

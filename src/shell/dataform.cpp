@@ -438,6 +438,7 @@ void Dataform::Form_Load() {
         return;
     {
         yarsettings& ys = yarSettings();
+        const yarsettings::StoredWrites stored(ys);
         const std::pair<const char*, QCheckBox*> panes[] = {
             {"showtaskpane", ys.taskpane},   {"showchartpane", ys.chartpane},     {"showkeypane", ys.keypane},
             {"showfindpane", ys.findpane},   {"showhistorypane", ys.historypane}, {"showshortpane", ys.shortpane}};

@@ -1,0 +1,192 @@
+// The settings window in the running program against kezhost's demo: the operator picks
+// the Blue theme, a terminal colour and 30 rows, presses OK and saves; the next start
+// shows them again.
+//
+// With QORBIN_SETTINGS_SHOTS set (the Xvfb run below) the window is also photographed
+// from the X server's screen with its Advanced panel open, once per theme, into that
+// folder.
+#include "app/config.h"
+#include "app/emulmain.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "commandbar/widgetcolors.h"
+#include "commandbar/yarsettings.h"
+#include "link/kezlogin.h"
+#include "link/session.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+#include "support/kezhost_process.h"
+#include "support/shellfixture.h"
+#include "terminal/terminal.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+// The operator's mouse click in the middle of a control.
+void click(QWidget* w) {
+    ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+QString look(const QLabel* l) {
+    const QFont f = l->font();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(backColor(l).name(), foreColor(l).name(), f.family())
+        .arg(f.bold())
+        .arg(f.italic())
+        .arg(f.pointSizeF());
+}
+
+// The window as the X server shows it, with the Advanced panel open, in each theme.
+void photograph(yarsettings& w, const QString& folder) {
+    QDir().mkpath(folder);
+    w.show();
+    click(w.Showapp);
+    for (QRadioButton* theme : {w.ThemeBlue, w.ThemeTan, w.themewhite}) {
+        click(theme);
+        w.raise();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(300);
+        const QImage shot = w.screen()->grabWindow(w.winId()).toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GE(shot.width(), w.termappframe->width());
+        const QString file = QDir(folder).filePath(QStringLiteral("settings-%1.png").arg(theme->text().toLower()));
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+    }
+    click(w.PushButton1);
+    w.hide();
+}
+
+}  // namespace
+
+class SettingsDemo : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(demo.start({QStringLiteral("--demo"), QStringLiteral("--login"), QStringLiteral("NONE")}))
+            << demo.error().toStdString();
+        setting(QStringLiteral("Login"), QStringLiteral("NONE"));
+        setting(QStringLiteral("DashDefault"), 0);
+        setting(QStringLiteral("HostPort"), demo.port(QStringLiteral("telnet")));
+        loginFormFromSettings();
+    }
+    void TearDown() override {
+        sessionTable().clear();
+        demo.stop();
+        ShellTest::TearDown();
+    }
+    void start() {
+        kez().show();
+        Main();
+        ASSERT_NE(checkstate(emul().sessionnumber), 0);
+        ASSERT_TRUE(waitUntil([] { return GetTerm().contains("ENTER ACCOUNT NAME:"); }, 10000))
+            << GetTerm().toStdString() << "\n" << demo.events().join(u'\n').toStdString();
+    }
+    static QWidget* termwind() { return dataform().termwind; }
+
+    KezHostProcess demo;
+};
+
+TEST_F(SettingsDemo, ThemeColourAndRowsAppliedSavedAndBackAtTheNextStart) {
+    start();
+    yarsettings& w = yarSettings();
+    if (const QString shots = qEnvironmentVariable("QORBIN_SETTINGS_SHOTS"); !shots.isEmpty())
+        photograph(w, shots);
+
+    // Appearance, then the operator's clicks.
+    w.show();
+    click(w.ThemeBlue);
+    click(w.Showapp);
+    ASSERT_TRUE(w.termappframe->isVisible());
+    click(w.termcolorset[14]);  // yellow
+    w.txtrows->selectAll();
+    QTest::keyClicks(w.txtrows, QStringLiteral("30"));
+    click(w.yaroptok);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(termwind()->property("Rows").toInt(), 30);
+    // The host's output keeps arriving while the window was open and after.
+    EXPECT_TRUE(GetTerm().contains("ENTER ACCOUNT NAME:"));
+    // No passwords for a keyring that may be absent; the database password is put back
+    // for the next start.
+    emul().hostpassword.clear();
+    kezLogin().txtoperatorpassword->clear();
+    kezLogin().odbcpassword->clear();
+    SaveConfig();
+    setting(QStringLiteral("ODBCPassword"), QStringLiteral("kezpw"));
+    setting(QStringLiteral("HostPort"), demo.port(QStringLiteral("telnet")));
+
+    EXPECT_EQ(ReadConfigValue(QStringLiteral("ColorTheme")).toInt(), 1);
+    EXPECT_EQ(ReadConfigValue(QStringLiteral("TERMROWS")).toInt(), 30);
+    EXPECT_EQ(ReadConfigValue(QStringLiteral("forecolor"), QStringLiteral("terminalnormal")).toInt(),
+              toColorRef(QColor(255, 255, 0)));
+
+    // The second start.
+    sessionTable().clear();
+    unloadAllWindows();
+    resetEmul();
+    InitSharedState();
+    resetMainGuard();
+    loginFormFromSettings();
+    start();
+    yarsettings& again = yarSettings();
+    EXPECT_TRUE(again.ThemeBlue->isChecked());
+    EXPECT_EQ(look(again.ActiveAppcolor), look(again.appcolorblue));
+    EXPECT_EQ(look(again.activeappcoloralt), look(again.appcolorbluealt));
+    EXPECT_EQ(look(again.ActiveDashcolor), look(again.dashcolorblue));
+    EXPECT_EQ(look(again.ActiveDashcoloralt), look(again.dashcolorbluealt));
+    EXPECT_EQ(foreColor(again.termset[0]), QColor(255, 255, 0));
+    EXPECT_EQ(again.txtrows->text(), QStringLiteral("30"));
+    EXPECT_EQ(termwind()->property("Rows").toInt(), 30);
+}
+
+// The same session on its own Xvfb, photographing the window into tests/artifacts.
+class SettingsScreenshots : public QorbinTest {};
+
+TEST_F(SettingsScreenshots, AdvancedPanelInEachThemeUnderXvfb) {
+    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed: no screenshots of the settings window";
+
+    const QString folder = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
+    const QStringList names = {QStringLiteral("settings-blue.png"), QStringLiteral("settings-tan.png"),
+                               QStringLiteral("settings-gray.png")};
+    for (const QString& n : names) QFile::remove(QDir(folder).filePath(n));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QORBIN_SETTINGS_SHOTS"), folder);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("SESSION_MANAGER"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24 -nolisten tcp"),
+                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("200"),
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=SettingsDemo.ThemeColourAndRowsAppliedSavedAndBackAtTheNextStart")});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(240000)) << "the session under Xvfb did not end";
+    const QByteArray out = child.readAll();
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+    ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    for (const QString& n : names) {
+        const QImage png(QDir(folder).filePath(n));
+        EXPECT_FALSE(png.isNull()) << n.toStdString();
+        EXPECT_GE(png.width(), 400) << n.toStdString();
+    }
+}
