@@ -92,15 +92,11 @@ const Theme* themeOf(const yarsettings& w, const QRadioButton* radio) {
     return nullptr;
 }
 
-// Back colour, fore colour, font, bold, italic and size of one box into another.
+// Back colour, fore colour and font (name, bold, italic, size) of one box into another.
 void copySample(const QLabel* from, QLabel* to) {
     setBackColor(to, backColor(from));
     setForeColor(to, foreColor(from));
-    QFont f = from->font();
-    f.setBold(from->font().bold());
-    f.setItalic(from->font().italic());
-    f.setPointSizeF(from->font().pointSizeF());
-    to->setFont(f);
+    to->setFont(from->font());
 }
 
 void copyThemeSamples(yarsettings& w, const Theme& t) {
