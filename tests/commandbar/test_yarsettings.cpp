@@ -416,6 +416,8 @@ TEST_F(SettingsRoundTrip, SavedValuesComeBackAtTheNextStart) {
               toColorRef(QColor(255, 0, 0)));
     EXPECT_TRUE(ReadConfigValue(QStringLiteral("SkinPath")).toString().endsWith(u"Windows XP Royale Style.qss"));
     EXPECT_TRUE(ReadConfigValue(QStringLiteral("LoadSkins")).isEmpty());
+    // Sizes are stored in whole points: the 13.5-point terminal font comes back as 14.
+    EXPECT_EQ(ReadConfigValue(QStringLiteral("fontsize"), QStringLiteral("terminalnormal")).toInt(), 14);
 
     unloadAllWindows();
     resetEmul();
@@ -432,6 +434,7 @@ TEST_F(SettingsRoundTrip, SavedValuesComeBackAtTheNextStart) {
     EXPECT_EQ(again.txtrows->text(), QStringLiteral("30"));
     EXPECT_EQ(emul().termrows, 30);
     EXPECT_EQ(foreColor(again.termset[0]), QColor(255, 0, 0));
+    EXPECT_EQ(again.termset[0]->font().pointSizeF(), 14.0);
     EXPECT_TRUE(again.toolbars->isChecked());
     EXPECT_FALSE(again.findpane->isChecked());
     EXPECT_TRUE(again.taskdefault->isChecked());
