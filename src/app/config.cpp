@@ -3,6 +3,8 @@
 #include "app/apperror.h"
 #include "app/autosetup.h"
 #include "app/base64.h"
+#include "app/controls.h"
+#include "app/debuglog.h"
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/folders.h"
@@ -82,14 +84,6 @@ bool commandTicked(int id) {
     return false;
 }
 
-QWidget* findWindow(const QString& name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == name) return top;
-        if (QWidget* w = top->findChild<QWidget*>(name)) return w;
-    }
-    return nullptr;
-}
-
 bool valueAsBool(const RegValue& v, bool* ok) {
     *ok = true;
     if (v.isNumber()) return v.toInt() != 0;
@@ -129,14 +123,27 @@ QString ReadStoredPassword(const QString& valueName) {
     const int form = flag.isEmpty() ? PasswordAsStored : flag.toInt();
     if (form == PasswordInKeyring) {
         const keyring::Result r = keyring::readSecret(keyringKey(valueName));
-        if (r.ok) return r.value;
+        if (r.ok) {
+            noteSecret(r.value);
+            return r.value;
+        }
         if (r.notFound) return QString();
-        throw AppError(errnum::InvalidArgument,
-                       QStringLiteral("The stored password %1 could not be read: %2").arg(valueName, r.error));
+        // No keyring to ask (none running, locked, refused): the password reads as empty
+        // and the operator is told once per run; start-up goes on.
+        static bool told = false;
+        if (!told) {
+            told = true;
+            MsgBox(QStringLiteral("Passwords cannot be kept: the keyring (Secret Service) cannot be reached (%1). "
+                                  "Enter them when you log in.")
+                       .arg(r.error),
+                   vbOKOnly);
+        }
+        return QString();
     }
     const QString stored = ReadConfigValue(valueName).toString();
-    if (form == PasswordBase64) return win1252ToString(Base64Decode(stringToWin1252(stored)));
-    return stored;
+    const QString password = form == PasswordBase64 ? win1252ToString(Base64Decode(stringToWin1252(stored))) : stored;
+    noteSecret(password);
+    return password;
 }
 
 bool WriteStoredPassword(const QString& valueName, const QString& password, QString* error) {
@@ -149,6 +156,7 @@ bool WriteStoredPassword(const QString& valueName, const QString& password, QStr
         WriteConfigString(valueName, QString());
         return true;
     }
+    noteSecret(password);
     const keyring::Result r = keyring::writeSecret(keyringKey(valueName), password);
     if (!r.ok) {
         if (error) *error = r.error;
@@ -182,7 +190,7 @@ void SaveConfig() {
                        vbOKOnly);
         }))
         return;
-    if (!op.step([&] { SaveLayout(findWindow(QStringLiteral("DockingPane1"))); })) return;
+    if (!op.step([&] { SaveLayout(findNamedWidget(QStringLiteral("DockingPane1"))); })) return;
     if (!saveRows(op, passwordFailures)) return;
     if (!passwordFailures.isEmpty()) {
         passwordFailures.removeDuplicates();
@@ -294,7 +302,7 @@ bool saveRows(Operation& op, QStringList& passwordFailures) {
         return false;
 
     // Rows 66 and 71-74 come from the main frame, when there is one.
-    QWidget* frame = findWindow(QStringLiteral("Kez"));
+    QWidget* frame = findNamedWidget(QStringLiteral("Kez"));
     if (frame && !op.step([&] {
             const Qt::WindowStates s = frame->windowState();
             WriteConfigValue(QStringLiteral("windowstate"), s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0);
@@ -307,11 +315,14 @@ bool saveRows(Operation& op, QStringList& passwordFailures) {
             [&] { WriteConfigValue(QStringLiteral("DebuggingMode"), e.debugon); },
         }))
         return false;
+    // The frame's place as start-up restores it: the geometry without the window manager's
+    // frame on both sides (a place taken with the frame would move the window at each start).
+    const QRect place = frame ? frame->geometry() : QRect();
     if (frame && !op.steps({
-                     [&] { WriteConfigValue(QStringLiteral("WINDOWTOP"), pixelsToTwips(frame->pos().y())); },
-                     [&] { WriteConfigValue(QStringLiteral("WINDOWLEFT"), pixelsToTwips(frame->pos().x())); },
-                     [&] { WriteConfigValue(QStringLiteral("WINDOWWIDTH"), pixelsToTwips(frame->width())); },
-                     [&] { WriteConfigValue(QStringLiteral("WINDOWHEIGHT"), pixelsToTwips(frame->height())); },
+                     [&] { WriteConfigValue(QStringLiteral("WINDOWTOP"), pixelsToTwips(place.y())); },
+                     [&] { WriteConfigValue(QStringLiteral("WINDOWLEFT"), pixelsToTwips(place.x())); },
+                     [&] { WriteConfigValue(QStringLiteral("WINDOWWIDTH"), pixelsToTwips(place.width())); },
+                     [&] { WriteConfigValue(QStringLiteral("WINDOWHEIGHT"), pixelsToTwips(place.height())); },
                  }))
         return false;
     if (!op.steps({

@@ -43,8 +43,9 @@ void ProfileCheck();
 QString cleanProfileName(const QString& name);
 
 // Reads one stored password (host: "password", operator: "OperatorPass", database:
-// "ODBCPassword") as its form flag says. Throws AppError 1/2 for bad Base64 and
-// AppError 5 when the keyring holds no readable value.
+// "ODBCPassword") as its form flag says. Throws AppError 1/2 for bad Base64. A keyring
+// that cannot be reached reads as "" after one message per run ("Passwords cannot be
+// kept: ..."). Every password read or stored is masked in the debug log.
 QString ReadStoredPassword(const QString& valueName);
 // Stores a password: into the keyring, with its flag set to PasswordInKeyring.
 // An empty password clears it. Returns false (and leaves the tree's value and flag

@@ -1,5 +1,6 @@
 #include "app/controls.h"
 
+#include <QApplication>
 #include <QRadioButton>
 
 #include <vector>
@@ -14,4 +15,14 @@ void exclusive(std::initializer_list<QRadioButton*> group) {
                 if (o != r) o->setChecked(false);
         });
     }
+}
+
+QWidget* findNamedWidget(const QString& name) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* w : tops)
+        if (w->objectName() == name) return w;
+    for (QWidget* w : tops)
+        if (QWidget* c = w->findChild<QWidget*>(name)) return c;
+    return nullptr;
 }

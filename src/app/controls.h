@@ -19,6 +19,11 @@ W* named(QWidget* parent, const QString& name, const QString& caption = {}) {
     return w;
 }
 
+// The window or control of the program with this objectName: a top-level window of that
+// name first, else the first control of that name inside one (nullptr when absent or
+// when no widgets run). Finds windows without creating them.
+QWidget* findNamedWidget(const QString& name);
+
 // Radios of one group exclude each other, yet code may clear them all (Qt's own
 // exclusive groups never let the last one be cleared).
 void exclusive(std::initializer_list<QRadioButton*> group);

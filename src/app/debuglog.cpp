@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,15 +45,13 @@ void setCheckMark(bool on) {
     if (dlog().checkHook) dlog().checkHook(on);
 }
 
-// Passwords shorter than this are left alone: masking them would garble the lines.
-constexpr qsizetype minMaskedSecret = 4;
-
-QByteArray masked(QByteArray line) {
-    for (const QString* secret : {&emul().hostpassword, &emul().odbcpassword}) {
-        const QByteArray s = stringToWin1252(*secret);
-        if (s.size() >= minMaskedSecret) line.replace(s, QByteArrayLiteral("********"));
-    }
-    return line;
+struct Secrets {
+    QSet<QString> known;
+    std::function<QStringList()> boxes;
+};
+Secrets& secrets() {
+    static Secrets s;
+    return s;
 }
 
 // The failure number of a log that cannot be opened or written.
@@ -74,7 +75,7 @@ void openForAppend() {
 void writeLine(const QByteArray& line) {
     QFile* f = dlog().file.get();
     if (!f || !f->isOpen()) throw AppError(errnum::BadFileName);
-    const QByteArray bytes = masked(line) + "\r\n";
+    const QByteArray bytes = maskSecrets(line) + "\r\n";
     if (f->write(bytes) != bytes.size() || !f->flush()) throw AppError(fileFailure(f->fileName()));
 }
 
@@ -212,3 +213,27 @@ void setDebugCheckMarkHook(std::function<void(bool)> hook) {
 }
 
 void setDebugLogClock(std::function<QDateTime()> clock) { dlog().clock = std::move(clock); }
+
+void noteSecret(const QString& secret) {
+    if (!secret.isEmpty()) secrets().known.insert(secret);
+}
+
+void forgetSecrets() { secrets().known.clear(); }
+
+void setSecretBoxesHook(std::function<QStringList()> hook) { secrets().boxes = std::move(hook); }
+
+QByteArray maskSecrets(QByteArray line) {
+    const EMULMAIN& e = emul();
+    QStringList all{e.hostpassword, e.odbcpassword, e.autopassword, e.autooperatorpassword};
+    for (const QString& s : secrets().known) all << s;
+    if (secrets().boxes) all << secrets().boxes();
+    // Longest first, so that a password inside a longer one leaves nothing of it.
+    std::sort(all.begin(), all.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& secret : all) {
+        if (secret.isEmpty()) continue;
+        line.replace(stringToWin1252(secret), QByteArrayLiteral("********"));
+        const QByteArray utf8 = secret.toUtf8();
+        if (utf8 != stringToWin1252(secret)) line.replace(utf8, QByteArrayLiteral("********"));
+    }
+    return line;
+}

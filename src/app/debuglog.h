@@ -3,6 +3,7 @@
 // debugon is 1. Every line starts with logprefix. No line carries a password.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QDateTime;
@@ -11,8 +12,16 @@ class QDateTime;
 inline constexpr qint64 DebugLogKeep = 500000;
 
 // Appends logprefix (twice when doublePrefix) + text + CR LF while debugon is 1 and the
-// log is open. The stored passwords (hostpassword, odbcpassword) are masked.
+// log is open. Every password known to the program is masked (maskSecrets).
 void DebugWrite(const QByteArray& text, bool doublePrefix = false);
+// The passwords masked in every line, whatever their length: the shared state's host,
+// database and unattended passwords, every password noted here (each one read from or
+// written to the store) and the texts of the password boxes the hook lists.
+void noteSecret(const QString& secret);
+void setSecretBoxesHook(std::function<QStringList()> hook);
+// Forgets the noted passwords (with a fresh state block).
+void forgetSecrets();
+QByteArray maskSecrets(QByteArray line);
 // When debugfolder + fileName has reached DebugLogKeep bytes, keeps its newest part of
 // at most DebugLogKeep bytes, cut so that it begins at a line start. Failures go to
 // ErrorEval as "TrimDebug".

@@ -1,5 +1,6 @@
 #include "app/emulmain.h"
 
+#include "app/debuglog.h"
 #include "app/vb.h"
 
 #include <QDateTime>
@@ -14,7 +15,10 @@ std::unique_ptr<EMULMAIN>& block() {
 
 EMULMAIN& emul() { return *block(); }
 
-void resetEmul() { block() = std::make_unique<EMULMAIN>(); }
+void resetEmul() {
+    block() = std::make_unique<EMULMAIN>();
+    forgetSecrets();
+}
 
 // A name no host screen can carry (host screen names are printable text).
 static const QByteArray reservedSlot0Name = QByteArrayLiteral("\x01QORBIN-SLOT0\x01");

@@ -96,9 +96,13 @@ Operation& Operation::handle(std::function<Recovery(const AppError&)> h) {
 
 bool Operation::step(const std::function<void()>& fn) {
     if (endedFlag) return false;
+    // A failure cured by Retry is no failure of the operation: what was trapped before
+    // this step (a failure passed over with Ignore) stays the last one.
+    const AppError before = last;
     for (;;) {
         try {
             fn();
+            last = before;
             return true;
         } catch (...) {
             last = toAppError(std::current_exception());

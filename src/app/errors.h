@@ -57,7 +57,7 @@ public:
     bool ended() const { return endedFlag; }
     bool aborted() const { return abortedFlag; }
     const QString& name() const { return opName; }
-    // The last failure trapped (number 0 when none).
+    // The last failure trapped and not cured by a Retry (number 0 when none).
     const AppError& lastError() const { return last; }
 
 private:

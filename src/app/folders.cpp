@@ -61,13 +61,33 @@ int lookAtWorkFolder() {
     }
 }
 
-// True when path lies strictly inside the system's temporary folder (links resolved).
-bool liesUnderTemp(const QString& path) {
+// True when path lies strictly inside base (links resolved).
+bool liesUnder(const QString& path, const QString& base) {
     const QString dir = QFileInfo(path).canonicalFilePath();
-    const QString temp = QFileInfo(QDir::tempPath()).canonicalFilePath();
-    if (dir.isEmpty() || temp.isEmpty()) return false;
-    const QString tempSlash = temp.endsWith(u'/') ? temp : temp + u'/';
-    return dir.startsWith(tempSlash) && dir.size() > tempSlash.size();
+    const QString root = QFileInfo(base).canonicalFilePath();
+    if (dir.isEmpty() || root.isEmpty()) return false;
+    const QString rootSlash = root.endsWith(u'/') ? root : root + u'/';
+    return dir.startsWith(rootSlash) && dir.size() > rootSlash.size();
+}
+
+// The user's own runtime folder when the session has one (a folder of this user that
+// only the user may enter), else "".
+QString runtimeFolder() {
+    const QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir)) return QString();
+    const QFileInfo fi(dir);
+    if (!fi.isDir() || fi.isSymLink() || fi.ownerId() != uint(::geteuid())) return QString();
+    return QDir::cleanPath(dir);
+}
+
+// A work folder start-up may go on in: a real folder (no link) of this user, that no one
+// else may enter. A folder of the user's with wider rights is narrowed first.
+bool ownWorkFolder(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.exists() || fi.isSymLink() || !fi.isDir() || fi.ownerId() != uint(::geteuid())) return false;
+    // Group and other rights (0x0077) are taken away.
+    if (fi.permissions() & QFileDevice::Permissions(0x0077)) return QFile::setPermissions(path, ownerOnly);
+    return true;
 }
 }  // namespace
 
@@ -99,9 +119,16 @@ int Checkreportsdir() {
     return checkFolder(QStringLiteral("Checkreportsdir"), emul().docsfolder + QStringLiteral("/Reports"), false);
 }
 
+QString WorkFolderPath() {
+    const QString runtime = runtimeFolder();
+    if (!runtime.isEmpty()) return runtime + QStringLiteral("/Qorbin");
+    return TempDirectory() + QStringLiteral("Qorbin-") + QString::number(::geteuid());
+}
+
 void Cleartempdir() {
     const QString work = emul().workfolder;
-    if (!liesUnderTemp(work)) return;
+    const QString runtime = runtimeFolder();
+    if (!liesUnder(work, QDir::tempPath()) && (runtime.isEmpty() || !liesUnder(work, runtime))) return;
     // Ordinary files directly inside; hidden files and sub-folders stay. The first
     // file that cannot be deleted ends the clearing.
     const QFileInfoList files = QDir(work).entryInfoList(QDir::Files, QDir::Name);
@@ -112,8 +139,11 @@ void Cleartempdir() {
 bool PrepareFolders() {
     EMULMAIN& e = emul();
     e.reportsfolder = QStringLiteral("\\\\REPORTS");
-    e.workfolder = TempDirectory() + QStringLiteral("Qorbin");
-    if (lookAtWorkFolder() == 0 && lookAtWorkFolder() == 0) {
+    e.workfolder = WorkFolderPath();
+    // Whatever the answers in the error box, start-up never goes on in a folder that is
+    // not the user's own: such a look counts as failed.
+    auto look = [&] { return lookAtWorkFolder() == 1 && ownWorkFolder(e.workfolder) ? 1 : 0; };
+    if (look() == 0 && look() == 0) {
         MsgBox(e.workfolder + QStringLiteral(" could not be created."), vbOKOnly);
         return false;
     }

@@ -16,12 +16,16 @@ QString TempDirectory();
 // changes the current folder.
 int Checktempdir();
 int Checkreportsdir();
+// The user's own work folder: "Qorbin" in XDG_RUNTIME_DIR when the session has one, else
+// "Qorbin-<user id>" in the temporary folder. Made 0700.
+QString WorkFolderPath();
 // Deletes the ordinary files directly inside workfolder (not hidden files, not
-// sub-folders), only when workfolder lies inside the system's temporary folder. The
+// sub-folders), only when workfolder lies inside the temporary or runtime folder. The
 // first file that cannot be deleted ends it quietly.
 void Cleartempdir();
-// The folder step of start-up: reportsfolder, workfolder (checked twice; after two
-// failed checks shows workfolder + " could not be created." and returns false, and the
+// The folder step of start-up: reportsfolder, workfolder (checked twice; a check that
+// leaves a folder that is not the user's own, a link or another user's, fails whatever
+// the error box's answer; after two failed checks shows workfolder + " could not be created." and returns false, and the
 // program ends), programfiles, docsfolder (created when missing; a failure throws 75
 // after every field is set), dsnfile, debugfolder, debugfile.
 bool PrepareFolders();

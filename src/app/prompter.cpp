@@ -76,12 +76,17 @@ std::optional<QString> QtPrompter::inputBox(const QString& prompt, const QString
 }
 
 ScriptedPrompter& ScriptedPrompter::expectMsg(const QString& contains, int answer) {
-    script.push_back(Step{false, contains, answer, std::nullopt});
+    script.push_back(Step{false, contains, answer, std::nullopt, {}});
     return *this;
 }
 
 ScriptedPrompter& ScriptedPrompter::expectInput(const QString& contains, std::optional<QString> answer) {
-    script.push_back(Step{true, contains, vbOK, std::move(answer)});
+    script.push_back(Step{true, contains, vbOK, std::move(answer), {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::then(std::function<void()> action) {
+    if (!script.empty()) script.back().action = std::move(action);
     return *this;
 }
 
@@ -98,7 +103,9 @@ int ScriptedPrompter::msgBox(const QString& text, int buttons, const QString&) {
         return (buttons & 0x0F) == vbAbortRetryIgnore ? vbIgnore : vbCancel;
     }
     const int answer = script.front().answer;
+    const std::function<void()> action = std::move(script.front().action);
     script.pop_front();
+    if (action) action();
     return answer;
 }
 
@@ -111,6 +118,8 @@ std::optional<QString> ScriptedPrompter::inputBox(const QString& prompt, const Q
         return std::nullopt;
     }
     auto answer = script.front().text;
+    const std::function<void()> action = std::move(script.front().action);
     script.pop_front();
+    if (action) action();
     return answer;
 }

@@ -68,6 +68,8 @@ public:
     ScriptedPrompter& expectMsg(const QString& contains, int answer = vbOK);
     // Expect an input box whose prompt contains `contains`; nullopt answers Cancel.
     ScriptedPrompter& expectInput(const QString& contains, std::optional<QString> answer);
+    // Runs action while the last expected prompt is up, before its answer is given.
+    ScriptedPrompter& then(std::function<void()> action);
 
     int msgBox(const QString& text, int buttons, const QString& title) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText,
@@ -84,6 +86,7 @@ private:
         QString contains;
         int answer = vbOK;
         std::optional<QString> text;
+        std::function<void()> action;
     };
     std::deque<Step> script;
     std::vector<Shown> shownList;

@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,11 @@ int& runCount() {
 }
 
 bool& mainStarted() {
+    static bool b = false;
+    return b;
+}
+
+bool& endRequested() {
     static bool b = false;
     return b;
 }
@@ -108,6 +114,19 @@ int mainRunCount() { return runCount(); }
 void resetMainGuard() {
     mainStarted() = false;
     runCount() = 0;
+    endRequested() = false;
+}
+
+void requestProgramEnd() { endRequested() = true; }
+
+bool programEnding() { return endRequested() || emul().unloadstate == 2; }
+
+void configureApplication(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("Qorbin"));
+    QApplication::setOrganizationName(QStringLiteral("Brightwell"));
+    // The program ends through the frame's close routine (which ends the host session
+    // first), never because its last window closed.
+    app.setQuitOnLastWindowClosed(false);
 }
 
 // ---------------------------------------------------------------- the splash
@@ -174,6 +193,13 @@ void Logo::Form_Load() {
 void Logo::Timer1_Timer() {
     setTimerEnabled(Timer1, false);
     if (mainStarted()) return;
+    // Start-up waits while the operator is asked whether to close, and never begins once
+    // the program is ending.
+    if (kezLoaded() && kez().askingToClose) {
+        setTimerEnabled(Timer1, true);
+        return;
+    }
+    if (programEnding()) return;
     mainStarted() = true;
     Main();
     unloadLogo();
@@ -235,15 +261,27 @@ void Main() {
         default: return Recovery::Report;
         }
     });
+    // Once the program is ending (an upgrade accepted, the frame's close confirmed) no
+    // further step runs.
     auto step = [&](const std::function<void()>& fn) {
+        if (programEnding()) return false;
         retries = 0;
-        return op.step(fn);
+        return op.step(fn) && !programEnding();
     };
 
     int useLoginUser = 0;
     int useLoginOper = 0;
     bool autoLogin = false;
 
+    // The login forms' password boxes are masked in the debug log as they are typed.
+    setSecretBoxesHook([] {
+        QStringList boxes;
+        if (kezLoginLoaded())
+            for (QLineEdit* b : {kezLogin().txtpassword, kezLogin().txtoperatorpassword, kezLogin().odbcpassword})
+                if (b) boxes << b->text();
+        if (quickLoginLoaded() && quickLogin().txtPassword) boxes << quickLogin().txtPassword->text();
+        return boxes;
+    });
     // 1.-2.
     if (!step([&] { InitSharedState(); })) return;
     if (!step([&] { e.startuplog = timeOfDayText().toLatin1() + " KEZ-VO Load started. \r\n"; })) return;
@@ -251,6 +289,7 @@ void Main() {
     bool foldersReady = true;
     if (!step([&] { foldersReady = PrepareFolders(); })) return;
     if (!foldersReady) {
+        requestProgramEnd();
         startupHooks().endProgram(1);
         return;
     }
@@ -310,9 +349,15 @@ void Main() {
         }))
         return;
     // 10. mode
+    // An unattended value that is not a number goes to the error box; the registry's
+    // value then stays.
+    if (!step([&] { e.dashdefault = configFlag(QStringLiteral("DashDefault"), configdefault::DashDefault); }))
+        return;
     if (!step([&] {
-            e.dashdefault = configFlag(QStringLiteral("DashDefault"), configdefault::DashDefault);
-            if (!e.autodashmode.isEmpty()) e.dashdefault = CIntChecked(Val(e.autodashmode));
+            if (!e.autodashmode.isEmpty()) e.dashdefault = CIntChecked(CDblChecked(e.autodashmode));
+        }))
+        return;
+    if (!step([&] {
             e.guimode = e.dashdefault;
             kez().unsetCursor();
         }))
@@ -373,6 +418,9 @@ void Main() {
                 if (!width.isEmpty()) g.setWidth(twipsToPixels(width.toInt()));
                 if (!height.isEmpty()) g.setHeight(twipsToPixels(height.toInt()));
                 k.setGeometry(g);
+                // A first start has no saved size: the frame opens large enough to show
+                // every terminal row.
+                if (width.isEmpty() && height.isEmpty()) dataform().fitFrameToTerminal();
             }
         }))
         return;
@@ -434,7 +482,13 @@ void Main() {
             e.hostprotocol = configHostProtocol();
             if (!e.autoprotocol.isEmpty()) e.hostprotocol = e.autoprotocol;
             e.hostport = configHostPort(e.hostprotocol);
-            if (!e.autoport.isEmpty()) e.hostport = CLngChecked(Val(e.autoport));
+        }))
+        return;
+    if (!step([&] {
+            if (!e.autoport.isEmpty()) e.hostport = CLngChecked(CDblChecked(e.autoport));
+        }))
+        return;
+    if (!step([&] {
             e.docpath = configDocPath();
             e.upgradepath = configUpgradePath();
         }))

@@ -35,8 +35,18 @@ QString commandLine();
 // The start-up sequence. Runs its steps only the first time it is called in a run.
 void Main();
 int mainRunCount();
-// Tests: lets Main run again.
+// Tests: lets Main run again (and forgets an end request).
 void resetMainGuard();
+
+// The program is ending: an accepted upgrade or start-up itself asked for the end
+// (requestProgramEnd), or the frame's close routine runs (unloadstate 2). Main ends at its
+// next step and the splash does not start it.
+void requestProgramEnd();
+bool programEnding();
+
+class QApplication;
+// Names the program and makes the frame's close routine the only way it ends.
+void configureApplication(QApplication& app);
 
 // What start-up reaches outside: the link's connection step and the end of the
 // program (tests replace them).

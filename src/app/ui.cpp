@@ -1,7 +1,10 @@
 #include "app/ui.h"
 
+#include "app/appstate.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -53,3 +56,16 @@ double screenDpi() {
 int twipsToPixels(double twips) { return int(std::lround(twips * screenDpi() / 1440.0)); }
 
 double pixelsToTwips(int pixels) { return pixels * 1440.0 / screenDpi(); }
+
+QFont fontOf(const FontSpec& font) {
+    QFont f;
+    QStringList families;
+    if (!font.face.isEmpty()) families << font.face;
+    families << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Monospace");
+    f.setFamilies(families);
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(font.size > 0 ? font.size : 10);
+    f.setBold(font.bold);
+    return f;
+}

@@ -2,7 +2,9 @@
 // Small helpers every window uses.
 #include <QtGlobal>
 
+class QFont;
 class QTimer;
+struct FontSpec;
 
 // Lets queued events run (the system's DoEvents). Safe to call anywhere; places that
 // must not be re-entered keep their own guard flags.
@@ -29,3 +31,8 @@ double pixelsToTwips(int pixels);
 // A character row counts 240 twips where a size is given in rows (26 rows: 6240).
 inline constexpr int TwipsPerRow = 240;
 inline constexpr double rowsToTwips(double rows) { return rows * TwipsPerRow; }
+
+// The font of a font description, as the terminal paints it: the face asked for, then
+// fixed-pitch fallbacks; 10 points when no size is given. The window sizing measures
+// with the same font.
+QFont fontOf(const FontSpec& font);

@@ -4,6 +4,7 @@
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/prompter.h"
+#include "app/startup.h"
 #include "platform/desktop/desktopshell.h"
 #include "shell/kez.h"
 
@@ -110,6 +111,7 @@ void Compareversion(int mode) {
         const QUrl url = isWebLocation(location) ? QUrl(location.trimmed()) : QUrl::fromLocalFile(location);
         if (!desktopshell::open(url))
             throw AppError(75, QStringLiteral("The upgrade location could not be opened"));
+        requestProgramEnd();
         versionCheckHooks().endProgram();
     });
 }

@@ -174,18 +174,24 @@ int Checkodbc(const QString& reportsfolder) {
             return 0;
     }
 
-    // 11. Copies at dsnfile and at the account's DSN.
+    // 11. Copies at dsnfile and at the account's DSN. A copy refused (70) is passed over
+    // and the other copy still made, but the answer is then 0: the old file left in its
+    // place would name another host or user.
     const QString accountDsn = QFileInfo(e.dsnfile).absolutePath() + QLatin1Char('/') + accountDsnName(e.account);
+    bool allCopied = true;
     for (const QString& target : {e.dsnfile, accountDsn}) {
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(fetchedDsn).absoluteFilePath()) continue;
         context = QStringLiteral("Can't copy %1 to %2").arg(fetchedDsn, e.dsnfile);
+        bool copied = false;
         if (!op.step([&] {
                 const QByteArray bytes = readAll(fetchedDsn);
                 if (QFileInfo::exists(target) && !QFile::remove(target)) fileError(errnum::PermissionDenied);
                 writeFile(target, bytes, QIODevice::Truncate);
                 ownerOnly(target);
+                copied = true;
             }))
             return 0;
+        allCopied = allCopied && copied;
     }
-    return 1;
+    return allCopied ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 #include "app/errors.h"
 #include "app/folders.h"
 #include "app/prompter.h"
+#include "app/settings.h"
 #include "app/text8bit.h"
 #include "app/ui.h"
 #include "hostdb/hostdb_internal.h"
@@ -89,6 +90,8 @@ UvConnection uvconnect(UvStyle style) {
     UvConnection c;
     c.session = std::make_unique<UniSession>();
     UniSession& s = *c.session;
+    // The site's CA file, as for the TLS host link.
+    s.CaFile = ReadConfigValue(QStringLiteral("SslCaFile")).toString();
 
     auto finish = [&](bool active) {
         c.error = s.Error();

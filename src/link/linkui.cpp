@@ -1,5 +1,6 @@
 #include "link/linkui.h"
 
+#include "app/controls.h"
 #include "link/kezlogin.h"
 #include "platform/commandbars/commandbars.h"
 
@@ -13,15 +14,7 @@ namespace {
 constexpr int OpenSessionId = 1037;
 constexpr int SendKeepAlivesId = 1079;
 
-QWidget* findWindow(const QString& name) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == name) return top;
-        if (QWidget* w = top->findChild<QWidget*>(name)) return w;
-    }
-    return nullptr;
-}
-
-QWidget* dataformWindow() { return findWindow(QStringLiteral("Dataform")); }
+QWidget* dataformWindow() { return findNamedWidget(QStringLiteral("Dataform")); }
 
 CommandBarControl* dataformCommand(int id) {
     QWidget* form = dataformWindow();
@@ -58,7 +51,7 @@ bool dataformBusyPointer() {
 }
 
 void showSessionManagerPane() {
-    QWidget* box = findWindow(QStringLiteral("dashsession"));
+    QWidget* box = findNamedWidget(QStringLiteral("dashsession"));
     for (QWidget* w = box; w; w = w->parentWidget()) {
         if (auto* dock = qobject_cast<QDockWidget*>(w)) {
             dock->show();

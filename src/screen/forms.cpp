@@ -1,5 +1,6 @@
 #include "screen/forms.h"
 
+#include "app/controls.h"
 #include "app/emulmain.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
@@ -28,15 +29,7 @@ QSizeF cellSize(const QWidget* w) {
 bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 }  // namespace
 
-QWidget* findForm(const QString& name) {
-    if (!haveWidgets()) return nullptr;
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops)
-        if (w->objectName() == name) return w;
-    for (QWidget* w : tops)
-        if (QWidget* c = w->findChild<QWidget*>(name)) return c;
-    return nullptr;
-}
+QWidget* findForm(const QString& name) { return findNamedWidget(name); }
 
 QWidget* dataformControl(const char* name) {
     static QPointer<QWidget> dataform;

@@ -68,18 +68,10 @@ void Dataform::buttonsetup() {
 }
 
 void Dataform::AboutFill() {
-    EMULMAIN& e = emul();
-    UniSession s;
-    s.ShowConnectDialog = false;
-    s.DatabaseType = 1;
-    s.HostName = kezLogin().txthostname ? kezLogin().txthostname->text() : QString();
-    s.username = e.odbcuser;
-    s.Password = e.odbcpassword;
-    s.AccountPath = e.account;
-    s.AccountPath = e.account;
-    s.DatabaseType = 1;
-    s.Connect();
-    const bool connected = s.IsActive();
+    // The host database test of the about box is uvconnect's test style.
+    const UvConnection c = uvconnect(UvStyle::Test);
+    UniSession& s = *c.session;
+    const bool connected = c.connected();
 
     YARAbout& about = yarAbout();
     about.universe->setText(s.HostName + u' ' + s.AccountPath + u' ' + s.username);

@@ -94,13 +94,6 @@ void setRowHeight(QWidget* w, double rows) {
     setCellGeometry(w, r);
 }
 
-QFont fontOf(const FontSpec& f) {
-    QFont font(f.face);
-    font.setPointSizeF(f.size > 0 ? f.size : 10);
-    font.setBold(f.bold);
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
 }  // namespace
 
 std::function<bool()> Dataform::leftButtonDown = [] { return bool(QGuiApplication::mouseButtons() & Qt::LeftButton); };
@@ -605,11 +598,13 @@ void Dataform::Form_Load() {
     if (!op.step([&] { setProperty("KeyPreview", true); })) return;
     if (!op.step([&] { timing(3); })) return;
     // 36.-38. scanner sources and file types
+    // SANE's device search takes seconds: it runs on a worker thread and the list is
+    // filled when it comes (or when something reads it first).
     if (!op.step([&] {
-            const QVector<ScannerSource> sources = scannerSources();
             scanselect->clear();
-            for (const ScannerSource& s : sources) scanselect->addItem(s.label, s.device);
-            scanselect->setCurrentIndex(sources.isEmpty() ? -1 : 0);
+            scanListed = false;
+            scanListing = scannerSourcesLater();
+            scanListing.then(this, [this](const QVector<ScannerSource>& sources) { fillScanSources(sources); });
         }))
         return;
     if (!op.step([&] {
@@ -700,4 +695,20 @@ void Dataform::resizeEvent(QResizeEvent* ev) {
 void Dataform::Form_Resize() {
     Operation op(QStringLiteral("Form_Resize"));
     op.step([&] { FormResize(); });
+}
+
+void Dataform::fillScanSources(const QVector<ScannerSource>& sources) {
+    if (scanListed) return;
+    scanListed = true;
+    scanselect->clear();
+    for (const ScannerSource& s : sources) scanselect->addItem(s.label, s.device);
+    scanselect->setCurrentIndex(sources.isEmpty() ? -1 : 0);
+}
+
+QComboBox* Dataform::scanSources() {
+    if (!scanListed && scanListing.isValid()) {
+        scanListing.waitForFinished();
+        fillScanSources(scanListing.result());
+    }
+    return scanselect;
 }

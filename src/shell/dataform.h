@@ -3,8 +3,10 @@
 // One instance, created and loaded (Form_Load) on first use, kept until the program
 // ends; it refuses every close. Controls are public members named as the system names
 // them; control arrays are ControlPools (members "normaldisplay_1", ...).
+#include "platform/scanner/scanner.h"
 #include "shell/controlpool.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QIcon>
 #include <QWidget>
@@ -109,7 +111,10 @@ public:
 
     // -- scan box
     QWidget* ScanBox = nullptr;
+    // Filled when the scanner listing (started by the load, on a worker thread) comes in;
+    // read it through scanSources(), which waits for a listing still under way.
     QComboBox* scanselect = nullptr;
+    QComboBox* scanSources();
     QComboBox* scanext = nullptr;
     QPushButton* scanacquire = nullptr;
     QToolButton* scanback = nullptr;
@@ -150,6 +155,9 @@ public:
     // -- procedures
     void Form_Load();
     void FormResize();
+    // First start (no saved size): sizes the frame so that the terminal shows every row at
+    // the font FormResize then picks, within the screen's free area.
+    void fitFrameToTerminal();
     void buttonsetup();
     void AboutFill();
     // Docks bars 1 and 2 of FKEYBAR at the top (toolbars checked) or the bottom.
@@ -184,6 +192,9 @@ private:
     void correctScaleWidth();
     bool loaded = false;
     bool resizeQueued = false;
+    void fillScanSources(const QVector<ScannerSource>& sources);
+    QFuture<QVector<ScannerSource>> scanListing;
+    bool scanListed = false;
 };
 
 // The one instance: created, put into the frame and loaded on first use.

@@ -186,8 +186,30 @@ QMdiSubWindow* Kez::addChildWindow(QWidget* w, bool maximised, bool fixedBorder)
     QMdiSubWindow* sub = clientArea->addSubWindow(w, flags);
     sub->setObjectName(w->objectName() + QStringLiteral("_frame"));
     sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (maximised) sub->showMaximized();
+    if (maximised) {
+        sub->showMaximized();
+        titleChild = w;
+        w->installEventFilter(this);
+        showTitle();
+    }
     return sub;
+}
+
+void Kez::showTitle() {
+    const QString child = titleChild ? titleChild->windowTitle() : QString();
+    QString shown = ownTitle;
+    if (!child.isEmpty()) shown = ownTitle.isEmpty() ? child : ownTitle + QStringLiteral(" - [") + child + u']';
+    settingTitle = true;
+    setWindowTitle(shown);
+    settingTitle = false;
+}
+
+bool Kez::event(QEvent* e) {
+    if (e->type() == QEvent::WindowTitleChange && !settingTitle) {
+        ownTitle = windowTitle();
+        if (titleChild && !titleChild->windowTitle().isEmpty()) showTitle();
+    }
+    return QMainWindow::event(e);
 }
 
 void Kez::MDIForm_Click() {
@@ -199,6 +221,7 @@ void Kez::MDIForm_Click() {
 
 bool Kez::eventFilter(QObject* o, QEvent* e) {
     if (o == clientArea->viewport() && e->type() == QEvent::MouseButtonPress) MDIForm_Click();
+    if (o == titleChild && e->type() == QEvent::WindowTitleChange) showTitle();
     return QMainWindow::eventFilter(o, e);
 }
 
@@ -211,6 +234,10 @@ void Kez::closeEvent(QCloseEvent* e) {
             e->accept();
         return;
     }
+    if (askingToClose) {
+        e->ignore();
+        return;
+    }
     if (QueryUnload(e->spontaneous() ? CloseReason::Operator : CloseReason::Program))
         e->accept();
     else
@@ -219,8 +246,10 @@ void Kez::closeEvent(QCloseEvent* e) {
 
 bool Kez::QueryUnload(CloseReason reason) {
     if (reason == CloseReason::Operator || reason == CloseReason::ParentClosing) {
-        if (MsgBox(QStringLiteral("Are You sure you want to Terminate this session ?"), vbOKCancel) != vbOK)
-            return false;
+        askingToClose = true;
+        const int answer = MsgBox(QStringLiteral("Are You sure you want to Terminate this session ?"), vbOKCancel);
+        askingToClose = false;
+        if (answer != vbOK) return false;
         cleanShutdown();
         return false;  // the program ends through the link's close routine
     }

@@ -4,6 +4,7 @@
 // carries the status bar of KezBar, the skin framework, the clock and the busy
 // indicator, and asks before the operator ends the session.
 #include <QMainWindow>
+#include <QPointer>
 
 class CommandBars;
 class CommandBarsStatusBar;
@@ -37,14 +38,19 @@ public:
     void startBusy();
     void endBusy();
 
-    // Puts a window into the frame's client area as a child window.
+    // Puts a window into the frame's client area as a child window. The caption of a
+    // maximised child shows in the frame's title: "frame caption - [child caption]".
     QMdiSubWindow* addChildWindow(QWidget* w, bool maximised, bool fixedBorder);
+    // The frame's own caption (without a maximised child's).
+    QString ownCaption() const { return ownTitle; }
 
     // Why the frame is asked to close.
     enum class CloseReason { Operator, ParentClosing, Program, SessionEnd };
     // Answers a close request: true lets the frame close. The operator's own close
     // asks first; any other close runs the clean shutdown without a question.
     bool QueryUnload(CloseReason reason);
+    // True while the closing question is up (start-up waits; a second close is ignored).
+    bool askingToClose = false;
     // Ends a detached host session and drops the link, once per run.
     void cleanShutdown();
 
@@ -57,10 +63,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void Form_Load();
+    void showTitle();
+    QString ownTitle;
+    QPointer<QWidget> titleChild;
+    bool settingTitle = false;
 };
 
 // The one frame (created and loaded on first use).

@@ -10,6 +10,8 @@
 #include "shell/kez.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -17,14 +19,6 @@
 #include <cmath>
 
 namespace {
-
-QFont fontOf(const FontSpec& f) {
-    QFont font(f.face);
-    font.setPointSizeF(f.size > 0 ? f.size : 10);
-    font.setBold(f.bold);
-    font.setStyleHint(QFont::Monospace);
-    return font;
-}
 
 // The terminal and both measuring boxes take a font; the boxes keep their own weight.
 void takeFont(Dataform& d, const QFont& font) {
@@ -125,6 +119,38 @@ void Dataform::FormResize() {
         return;
     // 9.
     op.step([&] { e.shownscreen = 0; });
+}
+
+void Dataform::fitFrameToTerminal() {
+    const EMULMAIN& e = emul();
+    Kez& k = kez();
+    QScreen* screen = k.screen() ? k.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Room for a window manager's title bar and borders, which the frame's own size leaves out.
+    constexpr int decoration = 48;
+    const QRect avail = screen->availableGeometry().adjusted(0, 0, 0, -decoration);
+    // What the frame adds around Dataform: its status bar and borders.
+    const int extraW = qMax(0, k.width() - width());
+    const int extraH = qMax(0, k.height() - height());
+    const int reserved = twipsToPixels(e.reservedheight);
+    const int rows = qMax(26, termwind->property("Rows").toInt());
+    auto sizeFor = [&](const FontSpec& font, int letterRows) {
+        const QFontMetrics m(fontOf(font));
+        // 85 letters across, as FormResize gives the terminal; a cell row may be a pixel
+        // taller than the letter, so one row of slack.
+        return QSize(85 * m.horizontalAdvance(u'W') + extraW, reserved + letterRows * (m.height() + 1) + extraH);
+    };
+    // FormResize keeps the large font while the terminal has room for 27 letter rows;
+    // when the screen cannot give that, the small font with every row shown.
+    QSize want = sizeFor(e.largefont, 27);
+    if (want.width() > avail.width() || want.height() > avail.height()) want = sizeFor(e.smallfont, rows + 1);
+    want = want.expandedTo(k.size()).boundedTo(avail.size());
+    QRect g(k.geometry().topLeft(), want);
+    if (g.right() > avail.right()) g.moveRight(avail.right());
+    if (g.bottom() > avail.bottom()) g.moveBottom(avail.bottom());
+    if (g.left() < avail.left()) g.moveLeft(avail.left());
+    if (g.top() < avail.top()) g.moveTop(avail.top());
+    k.setGeometry(g);
 }
 
 void Dataform::AppWind_Resize() {

@@ -1,5 +1,6 @@
 // The terminal control's single instance, writing and reading it, and the video
 // attributes.
+#include "app/controls.h"
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/prompter.h"
@@ -152,27 +153,7 @@ void SetVideoDisplayStyle() {
 
 namespace terminal_p {
 
-QWidget* findNamed(const QString& name) {
-    const auto tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops) {
-        if (w->objectName() == name) return w;
-        if (QWidget* c = w->findChild<QWidget*>(name)) return c;
-    }
-    return nullptr;
-}
-
-QFont fontOf(const FontSpec& font) {
-    QFont f;
-    QStringList families;
-    if (!font.face.isEmpty()) families << font.face;
-    families << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Monospace");
-    f.setFamilies(families);
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSizeF(font.size > 0 ? font.size : 10);
-    f.setBold(font.bold);
-    return f;
-}
+QWidget* findNamed(const QString& name) { return findNamedWidget(name); }
 
 void setStyleColours(int style) {
     const auto& pal = emul().attrpalette;

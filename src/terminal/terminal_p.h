@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QFont>
 
+#include "app/ui.h"
+
 class QWidget;
 struct FontSpec;
 
@@ -10,8 +12,8 @@ namespace terminal_p {
 // A window or control of the program found by its objectName (nullptr when absent).
 // The terminal reaches Dataform's members this way so it never has to create them.
 QWidget* findNamed(const QString& name);
-// The terminal font of a font description.
-QFont fontOf(const FontSpec& font);
+// The terminal font of a font description (one helper for the whole program).
+using ::fontOf;
 // Sets the terminal's colours to a style of attrpalette (0 normal, 1 dim, 2 underline,
 // 3 reverse): back colour first, then fore colour.
 void setStyleColours(int style);

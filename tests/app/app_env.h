@@ -19,7 +19,8 @@ class AppEnvTest : public QorbinTest {
 protected:
     void SetUp() override {
         QorbinTest::SetUp();
-        for (const char* name : {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR"}) {
+        for (const char* name :
+             {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DOCUMENTS_DIR", "XDG_DESKTOP_DIR", "XDG_RUNTIME_DIR"}) {
             saved[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
             qunsetenv(name);
         }

@@ -205,12 +205,19 @@ TEST_F(DebugLog, ShowingTheLogWithoutItsFolderTurnsDebuggingOff) {
 TEST_F(DebugLog, StoredPasswordsNeverReachTheLog) {
     emul().hostpassword = QStringLiteral("Tr0ub4dor");
     emul().odbcpassword = QStringLiteral("dbSecret9");
+    emul().autooperatorpassword = QStringLiteral("Xq");        // short ones too
+    noteSecret(QStringLiteral("Op3r"));                           // a password from the store
+    QString box = QStringLiteral("typed-op-pw");                  // a password box's text
+    setSecretBoxesHook([&] { return QStringList{box}; });
     debuggingMode(1);
     OpenDebugLogAtStartup();
     DebugWrite("SENT:<<Tr0ub4dor\r>>");
     DebugWrite("DSN=KEZ;PWD=dbSecret9;");
+    DebugWrite("oper Op3r auto Xq typed typed-op-pw");
+    setSecretBoxesHook(nullptr);
     const QByteArray log = readAll(logFile());
-    EXPECT_FALSE(log.contains("Tr0ub4dor"));
-    EXPECT_FALSE(log.contains("dbSecret9"));
+    for (const char* secret : {"Tr0ub4dor", "dbSecret9", "Op3r", "Xq", "typed-op-pw"})
+        EXPECT_FALSE(log.contains(secret)) << secret;
     EXPECT_TRUE(log.contains("PWD=********;"));
+    EXPECT_TRUE(log.contains("oper ******** auto ******** typed ********"));
 }

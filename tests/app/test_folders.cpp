@@ -8,10 +8,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <unistd.h>
 
 class Folders : public AppEnvTest {
 protected:
-    QString work() const { return systemTemp() + QStringLiteral("/Qorbin"); }
+    QString work() const { return systemTemp() + QStringLiteral("/Qorbin-") + QString::number(::geteuid()); }
     static void touch(const QString& path) { writeAll(path, "x"); }
 };
 
@@ -115,6 +116,55 @@ TEST_F(Folders, StartUpStepEndsWhenTheWorkFolderCannotBeMade) {
     EXPECT_EQ(prompts.shown().size(), 1u);
     EXPECT_EQ(prompts.shown().front().text, work() + QStringLiteral(" could not be created."));
     EXPECT_EQ(prompts.shown().front().buttons, int(vbOKOnly));
+}
+
+// The work folder is the user's own: in the session's runtime folder when there is one
+// (and it is a real folder of this user), else named with the user id in the temporary
+// folder.
+TEST_F(Folders, WorkFolderIsTheUsersOwn) {
+    EXPECT_EQ(WorkFolderPath(), work());
+    const QString runtime = tmp->filePath(QStringLiteral("run"));
+    QDir().mkpath(runtime);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    EXPECT_EQ(WorkFolderPath(), runtime + QStringLiteral("/Qorbin"));
+    EXPECT_TRUE(PrepareFolders());
+    EXPECT_EQ(emul().workfolder, runtime + QStringLiteral("/Qorbin"));
+    EXPECT_EQ(int(QFileInfo(emul().workfolder).permissions() & 0x0077), 0);
+    touch(emul().workfolder + QStringLiteral("/a.txt"));
+    Cleartempdir();
+    EXPECT_FALSE(QFileInfo::exists(emul().workfolder + QStringLiteral("/a.txt")));
+    // A runtime folder that is a link, or not absolute, is not taken.
+    const QString link = tmp->filePath(QStringLiteral("runlink"));
+    ASSERT_TRUE(QFile::link(runtime, link));
+    for (const QString& bad : {link, QStringLiteral("relative/run")}) {
+        qputenv("XDG_RUNTIME_DIR", bad.toLocal8Bit());
+        EXPECT_EQ(WorkFolderPath(), work()) << bad.toStdString();
+    }
+}
+
+// Start-up never goes on in a work folder that is not the user's own, whatever the
+// answers in the error box: a link planted in its place, or (as root) another user's.
+TEST_F(Folders, StartUpNeverGoesOnInAFolderThatIsNotTheUsersOwn) {
+    const QString elsewhere = tmp->filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, work()));
+    const QString box = QStringLiteral("ERROR 70 Permission denied in Checktempdir");
+    prompts.expectMsg(box, vbIgnore).expectMsg(box, vbIgnore).expectMsg(QStringLiteral(" could not be created."));
+    EXPECT_FALSE(PrepareFolders());
+    QFile::remove(work());
+
+    if (::geteuid() == 0) {
+        QDir().mkpath(work());
+        ASSERT_EQ(::chown(QFile::encodeName(work()).constData(), 65534, 65534), 0);
+        prompts.expectMsg(box, vbIgnore).expectMsg(box, vbIgnore).expectMsg(QStringLiteral(" could not be created."));
+        EXPECT_FALSE(PrepareFolders());
+        QDir().rmdir(work());
+    }
+    // A folder of the user's own with rights for others is narrowed and used.
+    QDir().mkpath(work());
+    QFile::setPermissions(work(), QFileDevice::Permissions(0x7777));
+    EXPECT_TRUE(PrepareFolders());
+    EXPECT_EQ(int(QFileInfo(work()).permissions() & 0x0077), 0);
 }
 
 TEST_F(Folders, ClearingDeletesOnlyFilesDirectlyInsideTheWorkFolder) {

@@ -206,6 +206,15 @@ void NoService::TestBody() {
     EXPECT_EQ(ReadConfigValue(QStringLiteral("Account")).toString(), QStringLiteral("ACC1"));
     EXPECT_EQ(ReadConfigValue(QStringLiteral("username")).toString(), QStringLiteral("user1"));
     EXPECT_EQ(ReadConfigValue(QStringLiteral("encryptedodbc")).toInt(), int(PasswordAsStored));
+
+    // Passwords an earlier save put in the keyring read as empty, after one message for
+    // the whole run: start-up goes on.
+    for (const char* flag : {"encrypted", "encryptedoper", "encryptedodbc"})
+        WriteConfigValue(QLatin1String(flag), int(PasswordInKeyring));
+    prompts.expectMsg(QStringLiteral("Passwords cannot be kept"));
+    for (const char* value : {"password", "OperatorPass", "ODBCPassword"})
+        EXPECT_EQ(ReadStoredPassword(QLatin1String(value)), QString()) << value;
+    EXPECT_EQ(prompts.shown().size(), 2u);
 }
 
 [[maybe_unused]] const bool childTestsRegistered = [] {

@@ -6,6 +6,7 @@
 #include "app/timinglog.h"
 #include "app/ui.h"
 #include "app/vb.h"
+#include "app/versioncheck.h"
 #include "hostdb/hostdb.h"
 #include "commandbar/yarsettings.h"
 #include "link/kezlogin.h"
@@ -13,13 +14,17 @@
 #include "link/quicklogin.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/desktop/desktopshell.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/shellfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTcpServer>
@@ -324,4 +329,104 @@ TEST_F(Startup, TimingLogHasMainsOwnLinesAroundTheWindowLoad) {
         ASSERT_GT(next, at) << line.constData();
         at = next;
     }
+}
+
+// Yes to an upgrade at start-up ends Main there: no login, no connection.
+TEST_F(Startup, YesToAnUpgradeEndsMainThere) {
+    QFile f(QDir(tmp->path()).filePath(QStringLiteral("version.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<999.0.0>\r\n");
+    f.close();
+    setting(QStringLiteral("versionstartup"), 1);
+    setting(QStringLiteral("UpgradePath"), QString(tmp->path() + u'/'));
+    setting(QStringLiteral("DashDefault"), 0);  // terminal-only: the link step would run
+    recordConnections(false);
+    int ended = 0;
+    versionCheckHooks().endProgram = [&] { ++ended; };
+    desktopshell::setOpener([](const QUrl&) { return true; });
+    prompts.expectMsg(QStringLiteral("Upgrade Now ?"), vbYes);
+    runMain();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(loginCalls().isEmpty());
+    EXPECT_FALSE(mainFinished());
+    EXPECT_EQ(emul().loginstyle, QString());
+}
+
+// Closing the frame during start-up: the splash waits while the question is up, and once
+// the close is confirmed Main never runs (nor does a confirmed close in the middle of
+// Main let it go on).
+TEST_F(Startup, AQuitAskedForDuringStartUpEndsIt) {
+    setting(QStringLiteral("DashDefault"), 0);
+    recordConnections(false);
+    int exits = 0;
+    const auto savedExit = programExitHook();
+    programExitHook() = [&](int) { ++exits; };
+    setCommandLine(QString());
+    Logo& l = logo();
+    prompts.expectMsg(QStringLiteral("Are You sure you want to Terminate this session ?"), vbOK).then([&] {
+        logo().Timer1_Timer();  // the splash's time comes while the question is up
+        EXPECT_EQ(mainRunCount(), 0);
+    });
+    EXPECT_FALSE(kez().QueryUnload(Kez::CloseReason::Operator));
+    EXPECT_EQ(exits, 1);
+    if (logoLoaded()) l.Timer1_Timer();
+    EXPECT_EQ(mainRunCount(), 0);
+    EXPECT_TRUE(loginCalls().isEmpty());
+    programExitHook() = savedExit;
+}
+
+TEST_F(Startup, AQuitConfirmedInsideMainEndsItAtItsNextStep) {
+    setting(QStringLiteral("DashDefault"), 0);
+    const auto savedExit = programExitHook();
+    programExitHook() = [](int) {};
+    startupHooks().openTelnetConnection = [&](int flag) {
+        loginCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
+        prompts.expectMsg(QStringLiteral("Terminate"), vbOK);
+        kez().QueryUnload(Kez::CloseReason::Operator);
+        return 0;
+    };
+    runMain();
+    EXPECT_EQ(loginCalls(), QStringList{"OpenTelnetConnection:0"});
+    EXPECT_FALSE(mainFinished());
+    programExitHook() = savedExit;
+}
+
+TEST(Application, EndsOnlyThroughTheFramesCloseRoutine) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const bool before = app->quitOnLastWindowClosed();
+    configureApplication(*app);
+    EXPECT_FALSE(app->quitOnLastWindowClosed());
+    app->setQuitOnLastWindowClosed(before);
+}
+
+// An unattended PORT or DASHMODE that is no number is refused through the error box; the
+// registry's values stay.
+TEST_F(Startup, UnattendedPortAndDashModeThatAreNoNumbersAreRefused) {
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = tmp->path() + QStringLiteral("/home");
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    QDir().mkpath(home + QStringLiteral("/Downloads"));
+    QFile f(home + QStringLiteral("/Downloads/autosetup.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("PORT=23x,DASHMODE=yes\r\n");
+    f.close();
+    setting(QStringLiteral("DashDefault"), 0);
+    recordConnections(false);
+    prompts.expectMsg(QStringLiteral("ERROR 13 Type mismatch in Main"), vbIgnore)
+        .expectMsg(QStringLiteral("ERROR 13 Type mismatch in Main"), vbIgnore);
+    runMain();
+    qputenv("HOME", oldHome);
+    if (oldConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(emul().autoport, QStringLiteral("23x"));
+    EXPECT_EQ(emul().dashdefault, 0);
+    EXPECT_EQ(emul().guimode, 0);
+    EXPECT_EQ(emul().hostport, telnetPort);
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_TRUE(mainFinished());
 }

@@ -69,6 +69,7 @@ TEST_F(HostSessionsE2E, ChooseResumeEndAndStartSessions) {
                             QStringLiteral("--step-seconds"), QStringLiteral("15")}))
         << host.error().toStdString();
     setDefaultGatewayPort(host.port(QStringLiteral("gateway")));
+    setGatewayCaFile(host.gatewayCaFile());
     kezLogin().txthostname->setText(QStringLiteral("127.0.0.1"));
     emul().hostname = QStringLiteral("127.0.0.1");
     setprotocol(QStringLiteral("Telnet"), 1);

@@ -11,6 +11,7 @@
 #include "app/prompter.h"
 #include "support/fixtures.h"
 #include "support/kezhost_process.h"
+#include "support/xvfb.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -92,53 +93,6 @@ public:
 };
 const auto* childSwitch = ::testing::AddGlobalTestEnvironment(new ChildSwitch);
 
-QString findProgram(const QString& name) { return QStandardPaths::findExecutable(name); }
-
-// An X server of our own on a free display.
-class Xvfb {
-public:
-    ~Xvfb() {
-        if (proc.state() != QProcess::NotRunning) {
-            proc.terminate();
-            if (!proc.waitForFinished(3000)) proc.kill();
-            proc.waitForFinished(2000);
-        }
-    }
-    bool start(QString* why) {
-        const QString bin = findProgram(QStringLiteral("Xvfb"));
-        if (bin.isEmpty()) {
-            *why = QStringLiteral("Xvfb is not installed");
-            return false;
-        }
-        for (int n = 91; n < 140; ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-                continue;
-            proc.start(bin, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!proc.waitForStarted(5000)) continue;
-            const bool up = waitUntil(
-                [&] {
-                    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                           proc.state() == QProcess::NotRunning;
-                },
-                10000);
-            if (up && proc.state() == QProcess::Running) {
-                display = QStringLiteral(":%1").arg(n);
-                return true;
-            }
-            proc.kill();
-            proc.waitForFinished(2000);
-        }
-        *why = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(proc.readAllStandardError());
-        return false;
-    }
-    QString display;
-
-private:
-    QProcess proc;
-};
-
 QMap<QString, QString> readResult(const QString& path) {
     QMap<QString, QString> out;
     QFile f(path);
@@ -170,6 +124,7 @@ protected:
         env.insert(QStringLiteral("SANE_CONFIG_DIR"), saneDir);
         env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
         env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
+        env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
         env.remove(QStringLiteral("SESSION_MANAGER"));
         return env;
     }

@@ -2,6 +2,7 @@
 
 #include "app/emulmain.h"
 #include "link/kezlogin.h"
+#include "platform/uniobjects/uniobjects.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,8 +29,10 @@ bool copyTree(const QString& from, const QString& to) {
 void HostdbTest::SetUp() {
     QorbinTest::SetUp();
     ASSERT_TRUE(copyTree(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/data"), dataDir()));
-    if (!host.start({QStringLiteral("--data"), dataDir()})) GTEST_SKIP() << "kezhost: " << host.error().toStdString();
+    if (!host.start(QStringList{QStringLiteral("--data"), dataDir()} + hostArgs()))
+        GTEST_SKIP() << "kezhost: " << host.error().toStdString();
     ASSERT_NE(host.port(QStringLiteral("gateway")), 0) << "kezhost has no gateway service";
+    setGatewayCaFile(host.gatewayCaFile());
     EMULMAIN& e = emul();
     e.workfolder = tmp->filePath(QStringLiteral("work"));
     e.docsfolder = tmp->filePath(QStringLiteral("docs"));
@@ -42,6 +45,7 @@ void HostdbTest::SetUp() {
 
 void HostdbTest::TearDown() {
     host.stop();
+    setGatewayCaFile(QString());
     unloadKezLogin();
     QorbinTest::TearDown();
 }

@@ -8,6 +8,8 @@
 class HostdbTest : public QorbinTest {
 protected:
     void SetUp() override;
+    // Extra arguments of the test host (the gateway serves TLS unless told otherwise).
+    virtual QStringList hostArgs() const { return {}; }
     void TearDown() override;
 
     // The account folder of this test's host copy ("<data>/account/KEZ").

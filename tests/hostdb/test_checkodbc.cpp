@@ -130,6 +130,17 @@ TEST_F(CheckodbcTest, FailedFetchAnswersZeroEvenWithAStaleCopy) {
     EXPECT_FALSE(QFileInfo::exists(emul().dsnfile));
 }
 
+// A copy that cannot replace its target (here a folder in its place) is passed over, the
+// other copy is still made, and the answer is 0: no stale DSN passes for a ready one.
+TEST_F(CheckodbcTest, RefusedCopyAnswersZero) {
+    QDir().mkpath(emul().dsnfile);
+    EXPECT_EQ(Checkodbc(QStringLiteral("\\\\REPORTS")), 0);
+    EXPECT_TRUE(QFileInfo(emul().dsnfile).isDir());
+    EXPECT_TRUE(read(reports() + QStringLiteral("/KEZ.DSN")).endsWith("\nUSER=kez\r\n"));
+    QDir().rmdir(emul().dsnfile);
+    EXPECT_EQ(Checkodbc(QStringLiteral("\\\\REPORTS")), 1);
+}
+
 TEST_F(CheckodbcTest, AccountDsnNameIsCleaned) {
     EXPECT_EQ(accountDsnName(QStringLiteral("KEZ")), QStringLiteral("KEZ.DSN"));
     EXPECT_EQ(accountDsnName(QStringLiteral("../../etc/x")), QStringLiteral("etcx.DSN"));

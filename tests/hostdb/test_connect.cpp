@@ -3,9 +3,13 @@
 
 #include "app/emulmain.h"
 #include "hostdb/hostdb.h"
+#include "app/settings.h"
 #include "link/kezlogin.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTcpServer>
 
 namespace {
@@ -184,6 +188,77 @@ TEST_F(ConnectTest, TestStyleAnswersWithIsActiveOnly) {
     c = uvconnect(UvStyle::Test);
     EXPECT_EQ(c.error, 81011);
     EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The gateway link is TLS: the gateway must show a certificate the client trusts (the
+// system's authorities plus the configured CA file) for the very name it was asked for.
+// A refused certificate is a failed connect; no password goes out before.
+TEST_F(ConnectTest, GatewayLinkIsTlsWithTheHostNameVerified) {
+    const QString ca = host.gatewayCaFile();
+    ASSERT_FALSE(ca.isEmpty()) << "the test host printed no CA file";
+    const QString port = QString::number(host.port(QStringLiteral("gateway")));
+    auto connectTo = [&](const QString& name, const QString& toPort) {
+        UniSession s;
+        s.HostName = name + u':' + toPort;
+        s.username = QStringLiteral("kez");
+        s.Password = QStringLiteral("kezpw");
+        s.AccountPath = QStringLiteral("KEZ");
+        s.Connect();
+        return s.Error();
+    };
+    EXPECT_EQ(connectTo(QStringLiteral("127.0.0.1"), port), 0);
+    EXPECT_EQ(connectTo(QStringLiteral("localhost"), port), 0);
+
+    // A gateway whose certificate (from the same authority) names another host.
+    QTemporaryDir certs;
+    const auto file = [&](const char* name) { return certs.filePath(QLatin1String(name)); };
+    const QString caKey = QFileInfo(ca).absolutePath() + QStringLiteral("/ca.key");
+    const QList<QStringList> steps{
+        {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+         file("key.pem"), QStringLiteral("-out"), file("req.csr"), QStringLiteral("-subj"),
+         QStringLiteral("/CN=other.example")},
+        {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), file("req.csr"), QStringLiteral("-CA"),
+         ca, QStringLiteral("-CAkey"), caKey, QStringLiteral("-set_serial"), QStringLiteral("2"),
+         QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-out"), file("cert.pem")}};
+    for (const QStringList& args : steps) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"), args);
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0) << p.readAll().toStdString();
+    }
+    KezHostProcess other;
+    ASSERT_TRUE(other.start({QStringLiteral("--data"), dataDir(), QStringLiteral("--gateway-cert"), file("cert.pem"),
+                             QStringLiteral("--gateway-key"), file("key.pem")}))
+        << other.error().toStdString();
+    EXPECT_EQ(connectTo(QStringLiteral("127.0.0.1"), QString::number(other.port(QStringLiteral("gateway")))),
+              unierr::BadCertificate);
+    EXPECT_TRUE(other.waitForEvent(QStringLiteral("gateway connect"), 300).isEmpty());
+
+    // Not trusted without the CA file; the site's CA file in the settings works as well.
+    setGatewayCaFile(QString());
+    EXPECT_EQ(connectTo(QStringLiteral("127.0.0.1"), port), unierr::BadCertificate);
+    prompts.expectMsg(QStringLiteral("Universe Error in Connect; error code 81009"));
+    UniDynArray rec = marker();
+    EXPECT_EQ(readuvrecord(QStringLiteral("OPERATOR"), QStringLiteral("OP1"), rec), QStringLiteral("ERROR"));
+    WriteConfigValue(QStringLiteral("SslCaFile"), ca);
+    EXPECT_EQ(readuvrecord(QStringLiteral("OPERATOR"), QStringLiteral("OP1"), rec), QString());
+    EXPECT_EQ(rec.Field(1), QByteArray("Test Operator"));
+    // The refused attempts never reached the gateway's login.
+    EXPECT_TRUE(host.waitForEvent(QStringLiteral("connect refused"), 200).isEmpty());
+    // The about box's test is the same connection.
+    EXPECT_TRUE(uvconnect(UvStyle::Test).connected());
+}
+
+TEST(GatewayTransport, PlainOnlyToLoopbackAndOnlyWhenAllowed) {
+    const std::tuple<const char*, bool, bool> cases[] = {
+        {"127.0.0.1", true, false}, {"127.9.9.9", true, false},  {"::1", true, false},
+        {"localhost", true, false}, {"LOCALHOST", true, false},  {"10.0.0.5", true, true},
+        {"kez.example.com", true, true}, {"::ffff:10.0.0.5", true, true}, {"127.0.0.1", false, true},
+        {"localhost", false, true},
+    };
+    for (const auto& [host, plainAllowed, tls] : cases)
+        EXPECT_EQ(gatewayUsesTls(QLatin1String(host), plainAllowed), tls) << host << ' ' << plainAllowed;
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ TEST(HostPaths, SplitAndRewrite) {
 
 class GatewayFramesTest : public HostdbTest {
 protected:
+    QStringList hostArgs() const override { return {QStringLiteral("--gateway-tls"), QStringLiteral("off")}; }
     void open(QTcpSocket& s) {
         s.connectToHost(QHostAddress::LocalHost, host.port(QStringLiteral("gateway")));
         ASSERT_TRUE(s.waitForConnected(5000));
@@ -188,8 +189,9 @@ TEST_F(GatewayFramesTest, UnknownRequestAndRequestsBeforeConnect) {
     EXPECT_EQ(ok.kind, 0x80);
     s.write(frame(0x03, {"999", "OP1"}));
     expectError(s, "5");
+    // A record id may hold "/": it names a record of its file, never a path out of it.
     s.write(frame(0x05, {"OPERATOR", "../../../etc/passwd", "0"}));
-    expectError(s, "6");
+    expectError(s, "30");
     s.write(frame(0x05, {"FORM.ARCHIVE,..", "x", "1"}));
     expectError(s, "6");
     EXPECT_FALSE(host.events().join(QLatin1Char('\n')).contains(QStringLiteral("kezpw")));
@@ -247,7 +249,18 @@ private:
     std::atomic<quint16> listenPort{0};
 };
 
-class ClientFramesTest : public QorbinTest {};
+// Rogue peers speak plain TCP on loopback, which the client allows only when told.
+class ClientFramesTest : public QorbinTest {
+protected:
+    void SetUp() override {
+        QorbinTest::SetUp();
+        setGatewayPlainOnLoopback(true);
+    }
+    void TearDown() override {
+        setGatewayPlainOnLoopback(false);
+        QorbinTest::TearDown();
+    }
+};
 
 TEST_F(ClientFramesTest, BadRepliesRaiseClearErrors) {
     struct Case {

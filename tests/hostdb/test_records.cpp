@@ -2,9 +2,12 @@
 #include "hostdb_fixture.h"
 
 #include "app/emulmain.h"
+#include "app/timinglog.h"
 #include "hostdb/hostdb.h"
 
+#include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -45,6 +48,43 @@ TEST_F(RecordsTest, ReaduvrecordPresentMissingRecordAndMissingFile) {
     rec = UniDynArray(QByteArrayLiteral("old"));
     EXPECT_EQ(readuvrecord(QStringLiteral("NO.SUCH.FILE"), QStringLiteral("OP1"), rec), QStringLiteral("NOFILE"));
     EXPECT_EQ(rec.Text(), QByteArray("old"));
+}
+
+// An empty id (an operator with no code) names no record: it reads as a missing one.
+TEST_F(RecordsTest, EmptyRecordIdReadsAsMissing) {
+    UniDynArray rec(QByteArrayLiteral("old"));
+    EXPECT_EQ(readuvrecord(QStringLiteral("OPERATOR"), QString(), rec), QString());
+    EXPECT_TRUE(rec.isEmpty());
+    QByteArray text = "stale";
+    EXPECT_FALSE(readuvseqrecord(QString(), QStringLiteral("SCREEN.MENU.XML"), text));
+    EXPECT_TRUE(text.isEmpty());
+}
+
+// Record ids may hold "/" (a timing log sent where dates have slashes) and anything else a
+// file name cannot: each id keeps a record of its own and reads back whole.
+TEST_F(RecordsTest, RecordIdsWithCharactersAFileNameCannotHold) {
+    const QString small = tmp->filePath(QStringLiteral("timing.txt"));
+    const QString date = QLocale(QLocale::English, QLocale::UnitedStates).toString(QDate(2026, 12, 17), QLocale::ShortFormat);
+    ASSERT_TRUE(date.contains(u'/')) << date.toStdString();
+    const QStringList ids{timingRecordName(QStringLiteral("P1"), QStringLiteral("7:54:48AM"), date),
+                          QStringLiteral("a/b"), QStringLiteral("a%2Fb"), QStringLiteral(".."), QStringLiteral("."),
+                          QStringLiteral("a\u0001b"), QStringLiteral("%")};
+    for (const QString& id : ids) {
+        QFile f(small);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(id.toLatin1() + "\r\n");
+        f.close();
+        EXPECT_EQ(saveuvfile(QStringLiteral("\\\\CAPTURE\\") + id, small), 1) << id.toStdString();
+    }
+    for (const QString& id : ids) {
+        QByteArray text;
+        EXPECT_TRUE(readuvseqrecord(id, QStringLiteral("FORM.ARCHIVE,CAPTURE"), text)) << id.toStdString();
+        EXPECT_EQ(text, id.toLatin1() + "\r\n");
+    }
+    // Nothing was written outside the file's folder.
+    EXPECT_FALSE(QFileInfo::exists(account() + QStringLiteral("/FORM.ARCHIVE/a")));
+    EXPECT_FALSE(QFileInfo::exists(account() + QStringLiteral("/FORM.ARCHIVE/CAPTURE/a")));
+    EXPECT_EQ(QDir(account() + QStringLiteral("/FORM.ARCHIVE/CAPTURE")).entryList(QDir::Files).size(), ids.size());
 }
 
 TEST_F(RecordsTest, ReaduvseqrecordDoesNotCreateMissingRecords) {

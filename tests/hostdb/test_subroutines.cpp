@@ -114,6 +114,19 @@ TEST_F(SubroutineTest, FailedCallIsReportedNotReplied) {
     EXPECT_TRUE(r.value.isEmpty());
 }
 
+// A step that fails and then succeeds on Retry makes the call a success.
+TEST_F(SubroutineTest, ARetryThatSucceedsIsASuccess) {
+    const QByteArray catalogued = hostRecord(QStringLiteral("CATALOG"), QStringLiteral("PRICING.CALL"));
+    QFile::remove(account() + QStringLiteral("/CATALOG/PRICING.CALL"));
+    prompts.expectMsg(QStringLiteral("ERROR 81007"), vbRetry).then([&] {
+        putRecord(QStringLiteral("CATALOG"), QStringLiteral("PRICING.CALL"), catalogued);
+    });
+    const HostCall r = getprice(QByteArrayLiteral("P1000"));
+    EXPECT_EQ(r.status, HostCallStatus::Ok) << r.message.toStdString();
+    EXPECT_EQ(r.value, QByteArray("$1.25|32.5|"));
+    EXPECT_TRUE(r.message.isEmpty());
+}
+
 TEST_F(SubroutineTest, WrongArgumentCountIsAFailure) {
     putRecord(QStringLiteral("CATALOG"), QStringLiteral("GET.SESSIONS"), "3\n");  // catalogued with three
     prompts.expectMsg(QStringLiteral("in getsessions"), vbIgnore);

@@ -90,6 +90,7 @@ protected:
             return false;
         }
         setDefaultGatewayPort(host.port(QStringLiteral("gateway")));
+        setGatewayCaFile(host.gatewayCaFile());
         kezLogin().txthostname->setText(QStringLiteral("127.0.0.1"));
         if (!connect) return true;
         emul().hostname = QStringLiteral("127.0.0.1");

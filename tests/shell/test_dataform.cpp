@@ -12,6 +12,7 @@
 #include "link/quicklogin.h"
 #include "link/shortcuts.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/scanner/scanner.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
@@ -20,10 +21,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTcpServer>
@@ -210,12 +215,43 @@ TEST_F(DataformLoad, RegistryDatabaseValuesWithoutUnattendedUserAndTheOperatorRe
 
 TEST_F(DataformLoad, ScannerListHoldsSaneSourcesInOrderWithTheFirstSelected) {
     Dataform& d = dataform();
-    ASSERT_GE(d.scanselect->count(), 1) << "SANE's test backend gave no device";
+    ASSERT_GE(d.scanSources()->count(), 1) << "SANE's test backend gave no device";
     EXPECT_EQ(d.scanselect->itemData(0).toString(), QStringLiteral("test:0"));
     if (d.scanselect->count() > 1) {
         EXPECT_EQ(d.scanselect->itemData(1).toString(), QStringLiteral("test:1"));
     }
     EXPECT_EQ(d.scanselect->currentIndex(), 0);
+}
+
+// The device search runs on a worker thread: the load does not wait for it, the list is
+// filled when it comes, and a reader before then waits for it.
+TEST_F(DataformLoad, ScannerListingRunsOffTheUiThread) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> onUiThread{true};
+    setScannerListing([&] {
+        onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        for (int i = 0; i < 600 && !release; ++i) QThread::msleep(5);
+        return QVector<ScannerSource>{{QStringLiteral("fake:0"), QStringLiteral("Fake (fake:0)")}};
+    });
+    Dataform& d = dataform();  // returns although the listing has not ended
+    EXPECT_FALSE(onUiThread);
+    EXPECT_EQ(d.scanselect->count(), 0);
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return d.scanselect->count() == 1; }));
+    EXPECT_EQ(d.scanSources()->itemData(0).toString(), QStringLiteral("fake:0"));
+
+    // A reader that comes first waits for the listing.
+    release = false;
+    unloadAllWindows();
+    Dataform& again = dataform();
+    std::thread releaser([&] {
+        QThread::msleep(100);
+        release = true;
+    });
+    EXPECT_EQ(again.scanSources()->count(), 1);
+    releaser.join();
+    EXPECT_EQ(again.scanselect->currentIndex(), 0);
+    setScannerListing(nullptr);
 }
 
 TEST_F(DataformLoad, ButtonSetupStylesTheListedButtonsAndCreatesSixDialogsHidden) {

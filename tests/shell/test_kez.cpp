@@ -140,3 +140,20 @@ TEST_F(KezFrame, ClickOnTheClientAreaFocusesTheLastEnabledInputField) {
     k.MDIForm_Click();
     EXPECT_EQ(d.termwind->window()->focusWidget(), d.termwind);
 }
+
+// The state the link writes into Dataform's caption ("Disconnected", the session name)
+// shows in the frame's title, as a maximised child's caption does.
+TEST_F(KezFrame, MaximisedChildsCaptionShowsInTheFrameTitle) {
+    Kez& k = kez();
+    k.setWindowTitle(QStringLiteral("branch1"));
+    Dataform& d = dataform();
+    d.setWindowTitle(QStringLiteral("Disconnected"));
+    EXPECT_EQ(k.windowTitle(), QStringLiteral("branch1 - [Disconnected]"));
+    d.setWindowTitle(QStringLiteral("KEZ0001-KEZ-"));
+    EXPECT_EQ(k.windowTitle(), QStringLiteral("branch1 - [KEZ0001-KEZ-]"));
+    k.setWindowTitle(QStringLiteral("branch2"));  // a new caption of the frame keeps the child's
+    EXPECT_EQ(k.windowTitle(), QStringLiteral("branch2 - [KEZ0001-KEZ-]"));
+    EXPECT_EQ(k.ownCaption(), QStringLiteral("branch2"));
+    d.setWindowTitle(QString());
+    EXPECT_EQ(k.windowTitle(), QStringLiteral("branch2"));
+}

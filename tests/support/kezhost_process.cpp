@@ -37,6 +37,7 @@ bool KezHostProcess::running() const { return m_proc && m_proc->state() != QProc
 bool KezHostProcess::start(const QStringList& args, int timeoutMs) {
     if (running()) stop();
     m_ports.clear();
+    m_gatewayCa.clear();
     m_events.clear();
     m_stdoutPartial.clear();
     m_stderr.clear();
@@ -88,6 +89,8 @@ void KezHostProcess::readOutput() {
                 if (eq > 0) m_ports.insert(field.left(eq), quint16(field.mid(eq + 1).toUInt()));
             }
             m_ready = true;
+        } else if (line.startsWith(QLatin1String("kezhost gateway-ca "))) {
+            m_gatewayCa = line.mid(19);
         } else if (line.startsWith(QLatin1String("kezhost event "))) {
             m_events << line.mid(14);
         }

@@ -42,6 +42,9 @@ public:
     // Port of a service named in the ready line ("telnet", "tls", "ssh", "gateway"), 0 if none.
     quint16 port(const QString& service) const;
     QHash<QString, quint16> ports() const { return m_ports; }
+    // The test certificate authority the gateway's TLS certificate was signed with ("" when
+    // the gateway runs plain or with a certificate of its own).
+    QString gatewayCaFile() const { return m_gatewayCa; }
 
     // Event lines so far (without the "kezhost event " prefix), e.g. "telnet#1 ttype \"wy60\"".
     QStringList events();
@@ -56,6 +59,7 @@ private:
 
     std::unique_ptr<QProcess> m_proc;
     QHash<QString, quint16> m_ports;
+    QString m_gatewayCa;
     QByteArray m_stdoutPartial;
     QStringList m_events;
     QByteArray m_stderr;

@@ -93,6 +93,7 @@ void ShellTest::SetUp() {
     telnetPort = host->port(QStringLiteral("telnet"));
     gatewayPort = host->port(QStringLiteral("gateway"));
     setDefaultGatewayPort(gatewayPort);
+    setGatewayCaFile(host->gatewayCaFile());
     connectionSettings();
     EMULMAIN& e = emul();
     e.account = QStringLiteral("KEZ");

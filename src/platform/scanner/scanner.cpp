@@ -1,8 +1,46 @@
 #include "platform/scanner/scanner.h"
 
+#include <QPromise>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <sane/sane.h>
+#include <thread>
+#include <vector>
 
-QVector<ScannerSource> scannerSources() {
+namespace {
+
+std::mutex& saneLock() {
+    static std::mutex m;
+    return m;
+}
+
+std::function<QVector<ScannerSource>()>& listingOverride() {
+    static std::function<QVector<ScannerSource>()> f;
+    return f;
+}
+
+// The workers of scannerSourcesLater, joined when they are done (at the next listing) or
+// when the program's statics go.
+struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+};
+struct Workers {
+    std::mutex lock;
+    std::vector<Worker> list;
+    ~Workers() {
+        std::lock_guard<std::mutex> g(lock);
+        for (Worker& w : list)
+            if (w.thread.joinable()) w.thread.join();
+    }
+};
+Workers& workers() {
+    static Workers w;
+    return w;
+}
+
+QVector<ScannerSource> saneSources() {
     QVector<ScannerSource> out;
     SANE_Int version = 0;
     if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return out;
@@ -21,4 +59,40 @@ QVector<ScannerSource> scannerSources() {
     }
     sane_exit();
     return out;
+}
+
+}  // namespace
+
+QVector<ScannerSource> scannerSources() {
+    std::lock_guard<std::mutex> g(saneLock());
+    return listingOverride() ? listingOverride()() : saneSources();
+}
+
+QFuture<QVector<ScannerSource>> scannerSourcesLater() {
+    auto promise = std::make_shared<QPromise<QVector<ScannerSource>>>();
+    QFuture<QVector<ScannerSource>> future = promise->future();
+    promise->start();
+    Workers& w = workers();
+    std::lock_guard<std::mutex> g(w.lock);
+    for (auto it = w.list.begin(); it != w.list.end();) {
+        if (!it->done->load()) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = w.list.erase(it);
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    w.list.push_back(Worker{std::thread([promise, done] {
+                                promise->addResult(scannerSources());
+                                promise->finish();
+                                done->store(true);
+                            }),
+                            done});
+    return future;
+}
+
+void setScannerListing(std::function<QVector<ScannerSource>()> listing) {
+    std::lock_guard<std::mutex> g(saneLock());
+    listingOverride() = std::move(listing);
 }

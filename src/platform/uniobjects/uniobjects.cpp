@@ -4,6 +4,10 @@
 #include "platform/uniobjects/gatewayproto.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStringList>
 #include <QTcpSocket>
 
 namespace gp = gatewayproto;
@@ -12,6 +16,9 @@ namespace {
 
 int gatewayPort = -1;
 int timeoutMs = 15000;
+bool plainOnLoopback = false;
+bool caFileRead = false;
+QString caFile;
 
 [[noreturn]] void fail(int number, const QString& text) { throw AppError(number, text); }
 
@@ -42,16 +49,47 @@ class GatewayLink {
 public:
     ~GatewayLink() { drop(); }
 
-    // False when the gateway cannot be reached in time.
-    bool open(const QString& host, int port) {
-        if (host.isEmpty() || port <= 0 || port > 65535) return false;
-        socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(host, quint16(port));
-        if (!socket->waitForConnected(timeoutMs)) {
-            drop();
-            return false;
+    // 0 when connected; else the code of the failed connect: 81011 when the gateway
+    // cannot be reached in time, 81009 when its certificate is refused.
+    int open(const QString& host, int port, const QStringList& caFiles) {
+        if (host.isEmpty() || port <= 0 || port > 65535) return unierr::NoResponse;
+        if (!gatewayUsesTls(host, plainOnLoopback)) {
+            socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(host, quint16(port));
+            if (!socket->waitForConnected(timeoutMs)) {
+                drop();
+                return unierr::NoResponse;
+            }
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            return 0;
         }
-        return true;
+        if (!QSslSocket::supportsSsl()) return unierr::BadCertificate;
+        // The system's authorities plus the site's own; the peer must prove the host name.
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> cas = conf.caCertificates();
+        for (const QString& file : caFiles) {
+            if (file.isEmpty()) continue;
+            const QList<QSslCertificate> extra = QSslCertificate::fromPath(file, QSsl::Pem);
+            if (extra.isEmpty()) return unierr::BadCertificate;  // a CA file that cannot be read
+            cas += extra;
+        }
+        conf.setCaCertificates(cas);
+        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        auto* tls = new QSslSocket;
+        socket.reset(tls);
+        tls->setSslConfiguration(conf);
+        bool refused = false;
+        QObject::connect(tls, &QSslSocket::sslErrors, tls, [&refused](const QList<QSslError>&) { refused = true; });
+        tls->connectToHostEncrypted(host, quint16(port));
+        const bool ok = tls->waitForEncrypted(timeoutMs);
+        if (ok) QObject::disconnect(tls, &QSslSocket::sslErrors, nullptr, nullptr);
+        if (!ok) {
+            const bool certificate = refused || tls->error() == QAbstractSocket::SslHandshakeFailedError;
+            drop();
+            return certificate ? unierr::BadCertificate : unierr::NoResponse;
+        }
+        tls->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return 0;
     }
 
     bool isOpen() const { return socket && socket->state() == QAbstractSocket::ConnectedState; }
@@ -246,9 +284,9 @@ bool UniSession::Connect() {
     int port = 0;
     splitHost(HostName, &host, &port);
     link = std::make_shared<GatewayLink>();
-    if (!link->open(host, port)) {
+    if (const int failed = link->open(host, port, {gatewayCaFile(), CaFile})) {
         link.reset();
-        lastError = unierr::NoResponse;
+        lastError = failed;
         return false;
     }
     try {
@@ -338,5 +376,27 @@ int defaultGatewayPort() {
 }
 
 void setDefaultGatewayPort(int port) { gatewayPort = port; }
+
+QString gatewayCaFile() {
+    if (!caFileRead) {
+        caFileRead = true;
+        caFile = qEnvironmentVariable("QORBIN_GATEWAY_CA_FILE");
+    }
+    return caFile;
+}
+
+void setGatewayCaFile(const QString& path) {
+    caFileRead = true;
+    caFile = path;
+}
+
+void setGatewayPlainOnLoopback(bool on) { plainOnLoopback = on; }
+
+bool gatewayUsesTls(const QString& host, bool plainAllowed) {
+    if (!plainAllowed) return true;
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return false;
+    const QHostAddress a(host);
+    return a.isNull() || !a.isLoopback();
+}
 int gatewayTimeoutMs() { return timeoutMs; }
 void setGatewayTimeoutMs(int ms) { timeoutMs = ms > 0 ? ms : 15000; }

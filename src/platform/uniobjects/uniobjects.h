@@ -1,7 +1,9 @@
 #pragma once
 // The UniVerse client objects: a database session, the file, sequential-file and
 // subroutine objects it gives, and the dynamic array. The session talks to a host
-// gateway over TCP (docs/host-gateway.md); there is no vendor library behind it.
+// gateway over TLS (docs/host-gateway.md): the system's certificate authorities plus the
+// configured CA files, the host name verified. Plain TCP only to a loopback address, and
+// only when setGatewayPlainOnLoopback allows it. There is no vendor library behind it.
 //
 // Every member may throw AppError (src/app/apperror.h) instead of returning: a lost
 // link, a reply that breaks the protocol or a wait that runs out of time. Connect is
@@ -27,6 +29,7 @@ constexpr int TooLarge = 81005;          // a request would exceed the protocol'
 constexpr int GatewayRefused = 81006;    // the gateway refused the request (its message follows)
 constexpr int NoSubroutine = 81007;      // catalogued subroutine not found on the host
 constexpr int BadArgument = 81008;       // argument index out of range
+constexpr int BadCertificate = 81009;    // the gateway's certificate (or the CA file) was refused
 }  // namespace unierr
 
 // A UniVerse dynamic array: attributes separated by char 254, values by 253,
@@ -140,6 +143,7 @@ public:
     QString username;
     QString Password;
     QString AccountPath;
+    QString CaFile;       // a site CA file (PEM) trusted besides the system's and gatewayCaFile()
 
     // Opens the connection; true when connected. On false Error() holds the code.
     bool Connect();
@@ -167,6 +171,14 @@ private:
 // variable QORBIN_GATEWAY_PORT, else 31438.
 int defaultGatewayPort();
 void setDefaultGatewayPort(int port);
+// A CA file (PEM) every session trusts besides the system's: starts from the environment
+// variable QORBIN_GATEWAY_CA_FILE.
+QString gatewayCaFile();
+void setGatewayCaFile(const QString& path);
+// Allows plain TCP to a gateway on a loopback address ("localhost", 127.0.0.0/8, ::1);
+// off by default. Any other host always gets TLS.
+void setGatewayPlainOnLoopback(bool on);
+bool gatewayUsesTls(const QString& host, bool plainAllowed);
 // Time limit of every wait on the gateway, in ms (default 15000).
 int gatewayTimeoutMs();
 void setGatewayTimeoutMs(int ms);

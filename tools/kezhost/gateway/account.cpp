@@ -25,6 +25,44 @@ bool validName(const QByteArray& name) {
     return true;
 }
 
+bool validRecordId(const QByteArray& id) { return !id.isEmpty() && id.size() <= MaxName; }
+
+// "%" and every byte a file name cannot hold (or that would name another folder) become
+// "%" and two hex digits; "." and ".." are written "%2E" and "%2E%2E". Ids that need no
+// escape keep their own name, so an account folder stays readable.
+QString recordFileName(const QByteArray& id) {
+    QByteArray out;
+    out.reserve(id.size());
+    const bool dots = id == "." || id == "..";
+    for (char c : id) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127 || c == '/' || c == '\\' || c == '%' || dots) {
+            out += '%';
+            out += QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return QString::fromLatin1(out);
+}
+
+QByteArray recordIdOf(const QString& fileName) {
+    const QByteArray in = fileName.toLatin1();
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        bool ok = false;
+        const int v = in[i] == '%' && i + 2 < in.size() ? in.mid(i + 1, 2).toInt(&ok, 16) : 0;
+        if (ok) {
+            out += char(v);
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return out;
+}
+
 QString Account::filePath(const QByteArray& fileName) const {
     const qsizetype comma = fileName.indexOf(',');
     const QByteArray top = comma < 0 ? fileName : fileName.left(comma);
@@ -44,7 +82,7 @@ QString Account::existingFile(const QByteArray& fileName) const {
 }
 
 QString Account::recordPath(const QString& fileDir, const QByteArray& recordId) {
-    return QDir(fileDir).filePath(QString::fromLatin1(recordId));
+    return QDir(fileDir).filePath(recordFileName(recordId));
 }
 
 bool Account::readRaw(const QString& fileDir, const QByteArray& recordId, QByteArray* out, bool* tooLarge) const {
@@ -97,7 +135,7 @@ bool Account::remove(const QString& fileDir, const QByteArray& recordId) const {
 QByteArray Account::readDynamic(const QByteArray& fileName, const QByteArray& recordId) const {
     const QString dir = existingFile(fileName);
     QByteArray raw;
-    if (dir.isEmpty() || !validName(recordId) || !readRaw(dir, recordId, &raw)) return {};
+    if (dir.isEmpty() || !validRecordId(recordId) || !readRaw(dir, recordId, &raw)) return {};
     return toDynamic(raw);
 }
 

@@ -16,6 +16,12 @@ struct TemplateValues {
 // A file, record, account or subroutine name the gateway accepts: 1 to 255 bytes, no
 // "/", "\", NUL or control characters, not "." or "..".
 bool validName(const QByteArray& name);
+// A record id the gateway accepts: 1 to 255 bytes of any value ("/" included, as
+// UniVerse allows). The empty id names no record.
+bool validRecordId(const QByteArray& id);
+// The file name that holds a record, and back: reversible for every id.
+QString recordFileName(const QByteArray& id);
+QByteArray recordIdOf(const QString& fileName);
 
 class Account {
 public:

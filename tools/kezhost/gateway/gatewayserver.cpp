@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -168,7 +172,9 @@ private:
         quint32 h = 0;
         if (f.size() != 2) return badFields();
         if (!handleOf(f[0], &h) || !files.contains(h)) return err(ErrBadHandle, QStringLiteral("bad handle"));
-        if (!validName(f[1])) return err(ErrBadName, QStringLiteral("bad record id"));
+        // The empty id names no record: it reads as a missing one.
+        if (f[1].isEmpty()) return ok({QByteArrayLiteral("0"), QByteArray()});
+        if (!validRecordId(f[1])) return err(ErrBadName, QStringLiteral("bad record id"));
         QByteArray raw;
         bool tooLarge = false;
         if (!acct.readRaw(files.value(h), f[1], &raw, &tooLarge)) {
@@ -188,9 +194,11 @@ private:
     Reply openSeq(const QList<QByteArray>& f) {
         if (f.size() != 3) return badFields();
         const QString path = acct.filePath(f[0]);
-        if (path.isEmpty() || !validName(f[1])) return err(ErrBadName, QStringLiteral("bad file or record name"));
+        if (path.isEmpty()) return err(ErrBadName, QStringLiteral("bad file name"));
         if (!QFileInfo(path).isDir()) return err(ErrNoFile, QStringLiteral("cannot open file"));
         const bool create = f[2] == "1";
+        if (f[1].isEmpty() && !create) return err(ErrNoRecord, QStringLiteral("record not found"));
+        if (!validRecordId(f[1])) return err(ErrBadName, QStringLiteral("bad record id"));
         SeqHandle s;
         s.dir = path;
         s.recordId = f[1];
@@ -348,6 +356,31 @@ private:
     bool closing = false;
 };
 
+// Takes each connection as a TLS server socket; the frames are read once it is encrypted.
+class TlsServer : public QTcpServer {
+public:
+    explicit TlsServer(QSslConfiguration c, QObject* parent) : QTcpServer(parent), conf(std::move(c)) {}
+
+protected:
+    void incomingConnection(qintptr fd) override {
+        auto* s = new QSslSocket(this);
+        if (!s->setSocketDescriptor(fd)) {
+            delete s;
+            return;
+        }
+        s->setSslConfiguration(conf);
+        QObject::connect(s, &QSslSocket::sslErrors, s, [s](const QList<QSslError>& errors) {
+            kezhost::event(QStringLiteral("gateway"),
+                           QStringLiteral("handshake failed: %1").arg(errors.value(0).errorString()));
+        });
+        s->startServerEncryption();
+        addPendingConnection(s);
+    }
+
+private:
+    QSslConfiguration conf;
+};
+
 }  // namespace
 
 GatewayServer::GatewayServer(GatewayConfig config, QObject* parent) : QObject(parent), cfg(std::move(config)) {}
@@ -355,7 +388,24 @@ GatewayServer::GatewayServer(GatewayConfig config, QObject* parent) : QObject(pa
 GatewayServer::~GatewayServer() = default;
 
 quint16 GatewayServer::listen(quint16 wanted, QString* error) {
-    server = new QTcpServer(this);
+    if (!cfg.certFile.isEmpty()) {
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(cfg.certFile, QSsl::Pem);
+        QFile kf(cfg.keyFile);
+        const QByteArray pem = kf.open(QIODevice::ReadOnly) ? kf.readAll() : QByteArray();
+        QSslKey key(pem, QSsl::Ec, QSsl::Pem);
+        if (key.isNull()) key = QSslKey(pem, QSsl::Rsa, QSsl::Pem);
+        if (chain.isEmpty() || key.isNull()) {
+            if (error) *error = QStringLiteral("cannot read the certificate %1 or key %2").arg(cfg.certFile, cfg.keyFile);
+            return 0;
+        }
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setLocalCertificateChain(chain);
+        conf.setPrivateKey(key);
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server = new TlsServer(conf, this);
+    } else {
+        server = new QTcpServer(this);
+    }
     if (!server->listen(QHostAddress::LocalHost, wanted)) {
         if (error) *error = server->errorString();
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The host gateway of the test host: serves the account folders under accountsDir over
-// the host gateway protocol (docs/host-gateway.md) on 127.0.0.1.
+// the host gateway protocol (docs/host-gateway.md) on 127.0.0.1, over TLS when a
+// certificate is given, else plain TCP.
 #include "gateway/account.h"
 
 #include <QByteArray>
@@ -18,6 +19,8 @@ struct GatewayConfig {
     TemplateValues templates;
     int idleSeconds = 120;  // a connection that sends no complete frame for this long is closed
     int maxConnections = 16;
+    QString certFile;  // server certificate chain (PEM); empty: plain TCP
+    QString keyFile;   // its key (PEM)
 };
 
 class GatewayServer : public QObject {

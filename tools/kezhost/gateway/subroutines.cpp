@@ -37,7 +37,7 @@ bool getRelease(const Account& a, QList<QByteArray>& args, QString*) {
 
 bool getSessions(const Account& a, QList<QByteArray>& args, QString*) {
     QByteArray reply;
-    if (validName(args[0])) {
+    if (validRecordId(args[0])) {
         for (const QByteArray& entry : a.readDynamic("SESSIONS", args[0]).split(AM)) {
             if (entry.isEmpty()) continue;
             if (!reply.isEmpty()) reply += '|';
@@ -58,7 +58,7 @@ bool killSession(const Account& a, QList<QByteArray>& args, QString* message) {
     bool found = false;
     const QStringList users = QDir(dir).entryList(QDir::Files);
     for (const QString& user : users) {
-        const QByteArray id = user.toLatin1();
+        const QByteArray id = recordIdOf(user);
         QByteArray raw;
         if (!a.readRaw(dir, id, &raw)) continue;
         QByteArray kept;
@@ -87,7 +87,7 @@ bool pricingCall(const Account& a, QList<QByteArray>& args, QString* message) {
     }
     const QByteArray product = args[0];
     const QByteArray customer = args[1];
-    const QByteArray rec = validName(product) ? a.readDynamic("PRICES", product) : QByteArray();
+    const QByteArray rec = validRecordId(product) ? a.readDynamic("PRICES", product) : QByteArray();
     QByteArray price = attribute(rec, 1);
     QByteArray gp = attribute(rec, 2);
     if (rec.isEmpty()) {
@@ -119,7 +119,7 @@ bool imageDecoder(const Account& a, QList<QByteArray>& args, QString*) {
     const QByteArray name = args[2];
     const QString dir = a.existingFile("FORM.ARCHIVE," + dirName);
     QByteArray encoded;
-    if (dir.isEmpty() || !validName(tmp) || !validName(name) || !a.readRaw(dir, tmp, &encoded)) {
+    if (dir.isEmpty() || !validRecordId(tmp) || !validRecordId(name) || !a.readRaw(dir, tmp, &encoded)) {
         args[3] = "Unable to open " + tmp + " in FORM.ARCHIVE," + dirName;
         return true;
     }
@@ -148,7 +148,7 @@ bool layoutSave(const Account& a, QList<QByteArray>& args, QString* message) {
         return false;
     }
     const QByteArray id = op + "*" + kind;
-    if (op.isEmpty() || !validName(id)) {
+    if (op.isEmpty() || !validRecordId(id)) {
         result = "0";
         return true;
     }
