@@ -1,5 +1,6 @@
 #include "platform/scanner/scanner.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 #include <atomic>
 #include <memory>
@@ -29,16 +30,21 @@ struct Worker {
 struct Workers {
     std::mutex lock;
     std::vector<Worker> list;
-    ~Workers() {
+    void joinAll() {
         std::lock_guard<std::mutex> g(lock);
         for (Worker& w : list)
             if (w.thread.joinable()) w.thread.join();
+        list.clear();
     }
+    ~Workers() { joinAll(); }
 };
 Workers& workers() {
     static Workers w;
     return w;
 }
+
+// A worker must not outlive the application object (SANE and Qt are torn down after it).
+void joinWorkersAtExit() { workers().joinAll(); }
 
 QVector<ScannerSource> saneSources() {
     QVector<ScannerSource> out;
@@ -72,6 +78,11 @@ QFuture<QVector<ScannerSource>> scannerSourcesLater() {
     auto promise = std::make_shared<QPromise<QVector<ScannerSource>>>();
     QFuture<QVector<ScannerSource>> future = promise->future();
     promise->start();
+    static const bool joinAtExit = [] {
+        if (QCoreApplication::instance()) qAddPostRoutine(joinWorkersAtExit);
+        return true;
+    }();
+    (void)joinAtExit;
     Workers& w = workers();
     std::lock_guard<std::mutex> g(w.lock);
     for (auto it = w.list.begin(); it != w.list.end();) {
