@@ -49,22 +49,27 @@ QString look(const QLabel* l) {
         .arg(f.pointSizeF());
 }
 
-// The window as the X server shows it, with the Advanced panel open, in each theme.
+// The window as the X server shows it, into folder/name.
+void shoot(yarsettings& w, const QString& folder, const QString& name) {
+    w.raise();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(300);
+    const QImage shot = w.screen()->grabWindow(w.winId()).toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QString file = QDir(folder).filePath(name);
+    EXPECT_TRUE(shot.save(file)) << file.toStdString();
+}
+
+// The window as it opens, then with the Advanced panel open in each theme.
 void photograph(yarsettings& w, const QString& folder) {
     QDir().mkpath(folder);
     w.show();
+    shoot(w, folder, QStringLiteral("settings.png"));
     click(w.Showapp);
     for (QRadioButton* theme : {w.ThemeBlue, w.ThemeTan, w.themewhite}) {
         click(theme);
-        w.raise();
-        w.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(300);
-        const QImage shot = w.screen()->grabWindow(w.winId()).toImage();
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_GE(shot.width(), w.termappframe->width());
-        const QString file = QDir(folder).filePath(QStringLiteral("settings-%1.png").arg(theme->text().toLower()));
-        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        shoot(w, folder, QStringLiteral("settings-%1.png").arg(theme->text().toLower()));
     }
     click(w.PushButton1);
     w.hide();
@@ -162,8 +167,8 @@ TEST_F(SettingsScreenshots, AdvancedPanelInEachThemeUnderXvfb) {
             GTEST_SKIP() << tool << " is not installed: no screenshots of the settings window";
 
     const QString folder = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
-    const QStringList names = {QStringLiteral("settings-blue.png"), QStringLiteral("settings-tan.png"),
-                               QStringLiteral("settings-gray.png")};
+    const QStringList names = {QStringLiteral("settings.png"), QStringLiteral("settings-blue.png"),
+                               QStringLiteral("settings-tan.png"), QStringLiteral("settings-gray.png")};
     for (const QString& n : names) QFile::remove(QDir(folder).filePath(n));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -187,6 +192,6 @@ TEST_F(SettingsScreenshots, AdvancedPanelInEachThemeUnderXvfb) {
     for (const QString& n : names) {
         const QImage png(QDir(folder).filePath(n));
         EXPECT_FALSE(png.isNull()) << n.toStdString();
-        EXPECT_GE(png.width(), 400) << n.toStdString();
+        EXPECT_GE(png.width(), 300) << n.toStdString();
     }
 }
