@@ -15,6 +15,12 @@ struct CommandsState {
     int fieldwidth = 0;
     int fieldcol = 0;
     int fieldrow = 0;
+    // The data value as it stood when the field was requested or drawn ("" when none).
+    QByteArray fieldoriginal;
+    // The host grid cell the field request names (grid, column, row; 0: none).
+    int editgrid = 0;
+    int editcol = 0;
+    int editrow = 0;
 
     // -1 while a host pick list or inquiry list is open; the L command's mode digit.
     int listactive = 0;

@@ -14,3 +14,15 @@ struct InquiryPanel {
 // The panel of Dataform; made (hidden) on AppWind when the window has none. All
 // members are null while there is no application window.
 InquiryPanel inquiryPanel();
+
+// The list's answers. inqlistsend hides the panel, clears listactive and sends the
+// text through senddata.
+#include <QByteArray>
+void inqlistsend(const QByteArray& text);
+// Double-click: skiplistclick set; a blank-started line answers the index before it.
+void INQLIST_DBLCLICK();
+// Enter (the selected index), F2 (CR), F3 ("INSERT"), F8 ("-1"); other keys nothing.
+void inqlist_Keydown(int keyCode, int shift);
+// The number a pick of line index answers: the double-click takes one less for a
+// line that starts with a blank; Enter takes the index as it is.
+int inquiryAnswerNumber(int index, bool blankStarted, bool doubleClick);

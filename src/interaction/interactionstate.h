@@ -7,4 +7,9 @@
 #include <QStringList>
 
 struct InteractionState {
+    // The menu entry an empty answer on a host menu screen sends; stepped by the host
+    // grids' Up and Down keys, never reset.
+    int menuchoice = 0;
+    // Characters typed into the current field since its last answer.
+    QByteArray typedkeys;
 };

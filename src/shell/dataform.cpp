@@ -15,7 +15,9 @@
 #include "commandbar/yarsettings.h"
 #include "dashboard/dashboard.h"
 #include "hostdb/hostdb.h"
+#include "interaction/fieldkeys.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/editbox/editbox.h"
 #include "platform/scanner/scanner.h"
 #include "platform/termctl/termwind.h"
 #include "screen/forms.h"
@@ -203,7 +205,7 @@ void Dataform::buildDesign() {
         b->hide();
         auto* lay = new QVBoxLayout(b);
         lay->setContentsMargins(0, 0, 0, 0);
-        QLineEdit* e = named<QLineEdit>(b, editName);
+        EditBox* e = named<EditBox>(b, editName);
         e->setFrame(false);
         lay->addWidget(e);
         *boxPtr = b;
@@ -240,8 +242,9 @@ void Dataform::buildDesign() {
     QPalette ap = AppWind->palette();
     ap.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     AppWind->setPalette(ap);
-    datainput = named<QLineEdit>(AppWind, "datainput");
-    dateinput = named<QLineEdit>(AppWind, "dateinput");
+    datainput = named<EditBox>(AppWind, "datainput");
+    dateinput = named<EditBox>(AppWind, "dateinput");
+    dateinput->setDateMask(true);
     fonttestapp = named<QWidget>(AppWind, "fonttestapp");
     fonttestapp->hide();
     fonttest = named<QWidget>(this, "fonttest");
@@ -347,6 +350,8 @@ void Dataform::buildDesign() {
     igrid = ControlPool(QStringLiteral("igrid"), AppWind, grid);
     promptdisplay = ControlPool(QStringLiteral("promptdisplay"), AppWind, flatEdit);
     box = ControlPool(QStringLiteral("box"), AppWind, shape);
+
+    connectInputFields(*this);
 
     connect(AppWind, &AppWindow::resized, this, &Dataform::AppWind_Resize);
     connect(AppWind, &AppWindow::focused, this, &Dataform::AppWind_GotFocus);

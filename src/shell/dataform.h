@@ -3,6 +3,7 @@
 // One instance, created and loaded (Form_Load) on first use, kept until the program
 // ends; it refuses every close. Controls are public members named as the system names
 // them; control arrays are ControlPools (members "normaldisplay_1", ...).
+#include "platform/editbox/editbox.h"
 #include "platform/scanner/scanner.h"
 #include "shell/controlpool.h"
 
@@ -83,8 +84,8 @@ public:
     QWidget* dashsession = nullptr;
     QWidget* dashinputbox = nullptr;
     QWidget* findinputbox = nullptr;
-    QLineEdit* dashinput = nullptr;
-    QLineEdit* findinput = nullptr;
+    EditBox* dashinput = nullptr;
+    EditBox* findinput = nullptr;
     QTreeWidget* dashcutlist = nullptr;
     QTabWidget* ProdTab = nullptr;
     // The area of a pane box below or beside its command bars (where its lists go).
@@ -92,8 +93,8 @@ public:
 
     // -- application window and terminal
     AppWindow* AppWind = nullptr;
-    QLineEdit* datainput = nullptr;
-    QLineEdit* dateinput = nullptr;
+    EditBox* datainput = nullptr;
+    EditBox* dateinput = nullptr;
     QWidget* fonttestapp = nullptr;
     QWidget* fonttest = nullptr;
     QWidget* termwindbox = nullptr;

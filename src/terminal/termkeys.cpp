@@ -4,6 +4,7 @@
 #include "app/errors.h"
 #include "app/text8bit.h"
 #include "app/vb.h"
+#include "interaction/fieldkeys.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/termctl/termwind.h"
@@ -95,8 +96,8 @@ void FunctionKeyPressed(int n) {
             QWidget* field = terminal_p::findNamed(QStringLiteral("datainput"));
             if (field && field->isEnabled() && stringToWin1252(editText(field)) != e.fielddisplay) {
                 // The changed field is answered as the Enter key answers it.
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-                QApplication::sendEvent(field, &enter);
+                int enter = 13;
+                DataInput_KeyPress(enter);
                 return;
             }
         }

@@ -2,6 +2,8 @@
 // selection.
 #include "terminal_fixture.h"
 
+#include "platform/editbox/editbox.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -105,7 +107,7 @@ TEST_F(TerminalKeysTest, F8WithTheInquiryListOpenAndF2OnAChangedField) {
     QWidget* df = makeDataform();
     auto* panel = new QWidget(df);
     panel->setObjectName(QStringLiteral("inqlistpanel"));
-    auto* field = new QLineEdit(df);
+    auto* field = new EditBox(df);
     field->setObjectName(QStringLiteral("datainput"));
     df->show();
     emul().hostversion = 11;
@@ -117,8 +119,7 @@ TEST_F(TerminalKeysTest, F8WithTheInquiryListOpenAndF2OnAChangedField) {
     EXPECT_EQ(sent(), QByteArray("\x01G\r-1\r"));
 
     // F2: unchanged field and disabled field send the key; a changed field is answered
-    // as Enter answers it, and the key is not sent.
-    QSignalSpy entered(field, &QLineEdit::returnPressed);
+    // as Enter answers it (its text and CR), and the key is not sent.
     emul().fielddisplay = "ABC";
     field->setText(QStringLiteral("ABC"));
     clearSent();
@@ -127,8 +128,8 @@ TEST_F(TerminalKeysTest, F8WithTheInquiryListOpenAndF2OnAChangedField) {
     field->setText(QStringLiteral("ABD"));
     clearSent();
     FunctionKeyPressed(2);
-    EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(entered.count(), 1);
+    EXPECT_EQ(sent(), QByteArray("ABD\r"));
+    EXPECT_TRUE(field->text().isEmpty());
     field->setEnabled(false);
     FunctionKeyPressed(2);
     EXPECT_EQ(sent(), QByteArray("\x01" "A\r"));

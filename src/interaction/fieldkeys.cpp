@@ -1,0 +1,621 @@
+// The host input fields' keys. The field editor's protocol is the base; the date
+// field, the dashboard and find boxes and the grids differ from it where noted.
+#include "interaction/fieldkeys.h"
+
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/text8bit.h"
+#include "app/ui.h"
+#include "app/vb.h"
+#include "dashboard/dashboard.h"
+#include "interaction/hostgridmodel.h"
+#include "interaction/inqlist.h"
+#include "interaction/leavegui.h"
+#include "link/keepalive.h"
+#include "link/senddata.h"
+#include "platform/editbox/editbox.h"
+#include "screen/forms.h"
+#include "shell/dataform.h"
+#include "terminal/terminal.h"
+
+#include <QTableView>
+#include <QTimer>
+
+namespace {
+
+constexpr int ShiftOnly = 1;
+const QByteArray ETX("\x03");
+const QByteArray VT("\x0b");
+const QByteArray FF("\x0c");
+const QByteArray CRs("\r");
+const QByteArray DEL("\x7f");
+const QByteArray DELETE_("DELETE");
+const QByteArray EmptyDate("__/__/__");
+
+// The fields that share the field editor's protocol.
+enum class Box { Data, Date, Dash, Find };
+
+EditBox* box(Box b) {
+    static const char* const names[] = {"datainput", "dateinput", "dashinput", "findinput"};
+    auto* e = qobject_cast<EditBox*>(dataformControl(names[int(b)]));
+    if (!e) throw AppError(91, QStringLiteral("Object variable not set"));
+    return e;
+}
+
+// The field's text as the host gets it; the date field as shown ("__/__/__" empty).
+QByteArray textOf(Box b) {
+    EditBox* e = box(b);
+    return stringToWin1252(b == Box::Date ? e->shownText() : e->text());
+}
+
+void emptyField(Box b) {
+    EditBox* e = box(b);
+    if (b == Box::Date)
+        e->setFieldText(QString());
+    else
+        e->clear();
+}
+
+bool inquiryShown() {
+    const InquiryPanel p = inquiryPanel();
+    return p.panel && !p.panel->isHidden();
+}
+
+void hideInquiry() {
+    if (QWidget* p = inquiryPanel().panel) p->hide();
+}
+
+// The answered-screen lock of the field editor and the date field.
+bool answeredScreen() {
+    const EMULMAIN& e = emul();
+    return !e.fieldcounter.isEmpty() && e.DATAON && e.fieldcounter == e.lastanswered;
+}
+
+QByteArray menuChoice() { return QByteArray::number(emul().menuchoice) + CRs; }
+
+QByteArray downTerminator() {
+    const EMULMAIN& e = emul();
+    return e.hostversion >= 3 && e.downlinefeed == 0 ? QByteArray("\x0f") : QByteArray("\n");
+}
+
+QByteArray pageKey(int keyCode, int shift) {
+    const bool down = keyCode == 34;
+    if (shift == ShiftOnly) return down ? QByteArray("\x1bk") : QByteArray("\x1bj");
+    return down ? QByteArray("\x1bK") : QByteArray("\x1bJ");
+}
+
+// The display-text rule: an untouched display text counts as an empty field.
+void displayTextRule(Box b, bool wholeDisplay = false) {
+    const EMULMAIN& e = emul();
+    const QByteArray shown = wholeDisplay ? e.fielddisplay : Left(e.fielddisplay, e.fieldlength);
+    if (textOf(b) == shown) emptyField(b);
+}
+
+// Function key n chosen by a key row (1..12): with Shift alone it is n + 12. The
+// field editor and the boxes stop while the inquiry list is shown; the date field
+// does not look.
+void functionKeyTail(int n, int shift, bool inquiryCheck) {
+    if (inquiryCheck && inquiryShown()) return;
+    if (n < 1) return;
+    if (shift == ShiftOnly) n += 12;
+    emul().fieldpending = 0;
+    FunctionKeyPressed(n);
+}
+
+void hideHover() {
+    if (QWidget* drop = dataformControl("dropdata")) drop->hide();
+    if (QWidget* d = findForm(QStringLiteral("Dataform")))
+        if (auto* t = d->findChild<QTimer*>(QStringLiteral("droptimer"))) t->stop();
+}
+
+// The button-area rule: a release within the right-edge button acts as F7.
+void buttonAreaRelease(EditBox* e, int x) {
+    const double w = std::round(pixelsToTwips(e->width()));
+    const double b = std::round(pixelsToTwips(e->buttonWidth()));
+    if (pixelsToTwips(x) > w - b) FunctionKeyPressed(7);
+}
+
+// Up, Down and Tab of the field editor and the date field (rows K8 to K10).
+void fieldLineKey(Box b, int keyCode) {
+    EMULMAIN& e = emul();
+    const bool date = b == Box::Date;
+    if (keyCode == 9) {
+        displayTextRule(b);
+        QByteArray v = textOf(b);
+        if (date && v == EmptyDate) v.clear();
+        if (v.isEmpty() && e.MENUSON) {
+            e.fieldpending = 0;
+            senddata(menuChoice());
+            return;
+        }
+        if (v.isEmpty() && !e.fielddata.isEmpty()) v = DELETE_;
+        e.fieldpending = 0;
+        senddatareq(v + CRs);
+        e.typeahead = textOf(b);
+        emptyField(b);
+        return;
+    }
+    if (!date) displayTextRule(b);
+    QByteArray v = textOf(b);
+    if (keyCode == 38 && v.isEmpty() && e.MENUSON) {
+        senddata(menuChoice());
+        return;
+    }
+    if (!e.fieldoriginal.isEmpty() && v.isEmpty()) v = DELETE_;
+    e.fieldpending = 0;
+    senddatareq(v + (keyCode == 38 ? VT : downTerminator()));
+    e.inputopen = 0;
+    emptyField(b);
+    e.fieldoriginal.clear();
+    DoEvents();
+}
+
+// Key down of the field editor (Box::Data) and the date field (Box::Date).
+void fieldKeyDown(Box b, int keyCode, int shift) {
+    EMULMAIN& e = emul();
+    const bool date = b == Box::Date;
+    if (answeredScreen()) return;
+    int fkey = 0;
+    switch (keyCode) {
+    case 19:
+        if (!(shift & 3)) break;
+        senddata(ETX);
+        if (date) e.inputopen = 0;
+        menu_termon_error();
+        if (!date) e.inputopen = 0;
+        return;
+    case 113:
+        if (!date) {
+            if (textOf(b) != e.fielddisplay) {
+                int c = 13;
+                DataInput_KeyPress(c);
+                return;
+            }
+            if (inquiryShown()) {
+                e.fieldpending = 0;
+                senddata(CRs);
+                return;
+            }
+        }
+        fkey = 2;
+        break;
+    case 114:
+    case 119:
+        if (!date && inquiryShown()) {
+            e.fieldpending = 0;
+            senddata(keyCode == 114 ? QByteArray("INSERT\r") : QByteArray("-1\r"));
+            return;
+        }
+        fkey = keyCode - 111;
+        break;
+    case 38:
+    case 40:
+    case 9:
+        fieldLineKey(b, keyCode);
+        break;
+    case 33:
+    case 34:
+        e.fieldpending = 0;
+        senddatareq(pageKey(keyCode, shift));
+        break;
+    case 46:
+        if (shift != ShiftOnly) break;
+        e.fieldpending = 0;
+        senddatareq(date ? QByteArray("DELETE\r") : FF);
+        break;
+    default:
+        if (keyCode >= 112 && keyCode <= 123) fkey = keyCode - 111;
+        break;
+    }
+    functionKeyTail(fkey, shift, !date);
+}
+
+// Typed characters of the field editor and the boxes up to the answer: the inquiry
+// list cancelled, upper-casing, typedkeys and the display-text rule.
+void typedCharacter(Box b, int& c) {
+    EMULMAIN& e = emul();
+    if (b != Box::Date) {
+        if (inquiryShown()) {
+            senddata("-1\r");
+            hideInquiry();
+        }
+        if (e.uppercaseinput == 1 && c >= 97 && c <= 122) c -= 32;
+    }
+    if (c == 8) {
+        if (e.typedkeys.size() > 1) e.typedkeys.chop(1);
+        return;
+    }
+    e.typedkeys += char(c);
+    displayTextRule(b, b == Box::Date);
+}
+
+// The dashboard and find boxes: key down (Box::Dash, Box::Find).
+void boxKeyDown(Box b, int keyCode, int shift) {
+    EMULMAIN& e = emul();
+    if (e.fieldpending == 0) return;
+    KeepAliveRestart();
+    int fkey = 0;
+    switch (keyCode) {
+    case 19:
+        if (!(shift & 3)) break;
+        senddata(ETX);
+        menu_termon_error();
+        return;
+    case 113:
+        if (textOf(b) != e.fielddisplay) {
+            int c = 13;
+            if (b == Box::Dash)
+                dashinput_Keypress(c);
+            else
+                findinput_Keypress(c);
+            return;
+        }
+        if (inquiryShown()) {
+            e.fieldpending = 0;
+            senddata(CRs);
+            return;
+        }
+        fkey = 2;
+        break;
+    case 114:
+    case 119:
+        if (inquiryShown()) {
+            e.fieldpending = 0;
+            senddata(keyCode == 114 ? QByteArray("INSERT\r") : QByteArray("-1\r"));
+            return;
+        }
+        fkey = keyCode - 111;
+        break;
+    case 38:
+    case 40: {
+        displayTextRule(b);
+        QByteArray v = textOf(b);
+        if (!e.fieldoriginal.isEmpty() && v.isEmpty()) v = DELETE_;
+        e.fieldpending = 0;
+        senddata(v + (keyCode == 38 ? VT : downTerminator()));
+        break;
+    }
+    case 9: {
+        if (e.MENUSON) return;
+        displayTextRule(b);
+        QByteArray v = textOf(b);
+        if (v.isEmpty() && !e.fielddata.isEmpty()) v = DELETE_;
+        e.fieldpending = 0;
+        senddata(v + CRs);
+        e.typeahead = textOf(b);
+        emptyField(b);
+        break;
+    }
+    case 33:
+    case 34:
+        e.fieldpending = 0;
+        senddata(pageKey(keyCode, shift));
+        break;
+    case 46:
+        if (shift != ShiftOnly) break;
+        e.fieldpending = 0;
+        senddata(DEL);
+        break;
+    default:
+        if (keyCode >= 112 && keyCode <= 123) fkey = keyCode - 111;
+        break;
+    }
+    functionKeyTail(fkey, shift, true);
+}
+
+// The dashboard and find boxes: key press. The find box answers Enter and Tab with
+// the find sequence.
+void boxKeyPress(Box b, int& c) {
+    EMULMAIN& e = emul();
+    if (e.fieldpending == 0) return;
+    typedCharacter(b, c);
+    if (c != 13 && c != 9) return;
+    EditBox* field = box(b);
+    if (field->text().isEmpty() && e.MENUSON) {
+        senddata(menuChoice());
+        return;
+    }
+    if (b == Box::Find) {
+        e.fieldpending = 0;
+        e.typeahead = e.typedkeys.chopped(1);
+        e.typedkeys.clear();
+        DashboardHide();
+        senddata("FIND_MENU\r");
+        const QByteArray t = textOf(b);
+        if (!t.isEmpty()) {
+            senddata(t + CRs);
+            emptyField(b);
+        }
+    } else {
+        const QByteArray text = textOf(b);
+        const QByteArray v = !e.fieldoriginal.isEmpty() && text.isEmpty() ? DEL : text + CRs;
+        e.fieldpending = 0;
+        senddata(v);
+        e.typeahead = e.typedkeys.chopped(1);
+        e.typedkeys.clear();
+        emptyField(b);
+    }
+    e.fieldoriginal.clear();
+    DoEvents();
+    c = 0;
+}
+
+}  // namespace
+
+// ---- datainput
+
+void Datainput_Keydown(int keyCode, int shift) {
+    Operation op(QStringLiteral("Datainput_Keydown"));
+    op.step([&] { fieldKeyDown(Box::Data, keyCode, shift); });
+}
+
+void DataInput_KeyPress(int& c) {
+    Operation op(QStringLiteral("Datainput_Keypress"));
+    op.step([&] {
+        EMULMAIN& e = emul();
+        KeepAliveRestart();
+        if (!e.fieldcounter.isEmpty() && e.DATAON) {
+            if (e.fieldcounter == e.lastanswered) {
+                if (c == 8) e.lastanswered.clear();
+                return;
+            }
+            if (Val(e.fieldkind) == 3) return;
+        }
+        typedCharacter(Box::Data, c);
+        if (c != 13 && c != 9) return;
+        const QByteArray text = textOf(Box::Data);
+        if (text.isEmpty() && e.MENUSON) {
+            senddata(menuChoice());
+            return;
+        }
+        const QByteArray v = !e.fieldoriginal.isEmpty() && text.isEmpty() ? DEL : text + CRs;
+        e.fieldpending = 0;
+        senddatareq(v);
+        e.typeahead = e.typedkeys.chopped(1);
+        e.typedkeys.clear();
+        e.inputopen = 0;
+        emptyField(Box::Data);
+        e.fieldoriginal.clear();
+        DoEvents();
+        c = 0;
+    });
+}
+
+void datainput_LostFocus() {
+    if (Val(emul().fieldkind) == 5) emul().fielddata.clear();
+}
+
+void datainput_MouseMove(int, int, int, int) { hideHover(); }
+
+void datainput_MouseUp(int, int, int x, int) { buttonAreaRelease(box(Box::Data), x); }
+
+// ---- dateinput
+
+void Dateinput_Keydown(int keyCode, int shift) {
+    Operation op(QStringLiteral("Dateinput_Keydown"));
+    op.step([&] { fieldKeyDown(Box::Date, keyCode, shift); });
+}
+
+void Dateinput_Keypress(int& c) {
+    Operation op(QStringLiteral("Dateinput_Keypress"));
+    op.step([&] {
+        EMULMAIN& e = emul();
+        if (answeredScreen()) {
+            if (c == 8) e.lastanswered.clear();
+            return;
+        }
+        KeepAliveRestart();
+        typedCharacter(Box::Date, c);
+        if (c != 13 && c != 9) return;
+        e.fieldpending = 0;
+        QByteArray v = textOf(Box::Date);
+        if (v == EmptyDate) v.clear();
+        if (v.isEmpty() && !e.fielddata.isEmpty()) v = DELETE_;
+        senddatareq(v + CRs);
+        e.typeahead = e.typedkeys.chopped(1);
+        e.inputopen = 0;
+        e.typedkeys.clear();
+        emptyField(Box::Date);
+        e.fieldoriginal.clear();
+        DoEvents();
+        c = 0;
+    });
+}
+
+QByteArray dateYearCut(const QByteArray& date) {
+    QByteArray d = TrimBlanks(date);
+    const int p = InStr(4, d, "/");
+    if (p > 0) {
+        QByteArray y = Mid(d, p + 1);
+        if (y.size() == 4) y = Right(y, 2);
+        d = Left(d, p) + y;
+    }
+    return d;
+}
+
+void Dateinput_Caldateselect() {
+    Operation op(QStringLiteral("Dateinput_Caldateselect"));
+    op.step([&] {
+        EMULMAIN& e = emul();
+        if (e.fieldpending == 0) return;
+        const QByteArray d = dateYearCut(stringToWin1252(box(Box::Date)->text()));
+        e.fieldpending = 0;
+        senddata(d + CRs);
+    });
+}
+
+void dateinput_LostFocus() {
+    if (Val(emul().fieldkind) == 3) emul().fielddata.clear();
+}
+
+void dateinput_MouseMove(int, int, int, int) { hideHover(); }
+
+void dateinput_MouseUp(int, int, int x, int) { buttonAreaRelease(box(Box::Date), x); }
+
+// ---- dashinput and findinput
+
+void Dashinput_Keydown(int keyCode, int shift) {
+    Operation op(QStringLiteral("Dashinput_Keydown"));
+    op.step([&] { boxKeyDown(Box::Dash, keyCode, shift); });
+}
+
+void dashinput_Keypress(int& c) {
+    Operation op(QStringLiteral("dashinput_Keypress"));
+    op.step([&] { boxKeyPress(Box::Dash, c); });
+}
+
+void Findinput_Keydown(int keyCode, int shift) {
+    Operation op(QStringLiteral("Findinput_Keydown"));
+    op.step([&] { boxKeyDown(Box::Find, keyCode, shift); });
+}
+
+void findinput_Keypress(int& c) {
+    Operation op(QStringLiteral("findinput_Keypress"));
+    op.step([&] { boxKeyPress(Box::Find, c); });
+}
+
+// ---- igrid
+
+QByteArray gridAnswerText(int index) {
+    QTableView* view = hostGridView(index);
+    if (!view) return {};
+    const QModelIndex cur = view->currentIndex();
+    if (!cur.isValid()) return {};
+    // While a cell is edited its editor holds the text the grid shows.
+    for (auto* editor : view->findChildren<EditBox*>(QStringLiteral("igridcell")))
+        if (!editor->isHidden()) return stringToWin1252(editor->text());
+    return stringToWin1252(cur.data(Qt::DisplayRole).toString());
+}
+
+void IGRID_Keydown(int index, int keyCode, int shift) {
+    Operation op(QStringLiteral("IGRID_Keydown"));
+    op.step([&] {
+        EMULMAIN& e = emul();
+        if (e.fieldpending == 0) return;
+        const QByteArray t = gridAnswerText(index);
+        int fkey = 0;
+        switch (keyCode) {
+        case 19:
+            if (!(shift & 3)) break;
+            senddata(ETX);
+            menu_termon_error();
+            e.inputopen = 0;
+            return;
+        case 113:
+        case 13:
+            if (t != e.fielddisplay) {
+                if (t.isEmpty() && e.MENUSON) {
+                    senddata(menuChoice());
+                    return;
+                }
+                // The answer ends with CR as every field answer does.
+                senddata(t + CRs);
+                DoEvents();
+                e.fieldpending = 0;
+                return;
+            }
+            if (inquiryShown()) {
+                senddata(CRs);
+                e.fieldpending = 0;
+                return;
+            }
+            fkey = 2;
+            break;
+        case 114:
+        case 119:
+            if (inquiryShown()) {
+                senddata(keyCode == 114 ? QByteArray("INSERT\r") : QByteArray("-1\r"));
+                e.fieldpending = 0;
+                return;
+            }
+            fkey = keyCode - 111;
+            break;
+        case 38:
+        case 40: {
+            if (e.MENUSON) {
+                if (keyCode == 38) {
+                    if (--e.menuchoice == 0) e.menuchoice = e.menucount;
+                } else if (++e.menuchoice > e.menucount) {
+                    e.menuchoice = 1;
+                }
+                return;
+            }
+            QByteArray v = t;
+            if (v.isEmpty() && !e.fieldoriginal.isEmpty()) v = DELETE_;
+            senddata(v + (keyCode == 38 ? VT : downTerminator()));
+            e.fieldpending = 0;
+            break;
+        }
+        case 9: {
+            if (t.isEmpty() && e.MENUSON) {
+                senddata(menuChoice());
+                return;
+            }
+            QByteArray v = t;
+            if (v.isEmpty() && !e.fielddata.isEmpty()) v = DELETE_;
+            senddata(v + CRs);
+            e.fieldpending = 0;
+            break;
+        }
+        case 33:
+        case 34:
+            senddata(pageKey(keyCode, shift));
+            e.fieldpending = 0;
+            break;
+        case 46:
+            if (shift != ShiftOnly) break;
+            senddata(DEL);
+            e.fieldpending = 0;
+            break;
+        default:
+            if (keyCode >= 112 && keyCode <= 123) fkey = keyCode - 111;
+            break;
+        }
+        if (inquiryShown() || fkey < 1) return;
+        if (shift == ShiftOnly) fkey += 12;
+        FunctionKeyPressed(fkey);
+        e.fieldpending = 0;
+    });
+}
+
+void igrid_Keypress(int, int& c) {
+    Operation op(QStringLiteral("igrid_Keypress"));
+    op.step([&] {
+        EMULMAIN& e = emul();
+        if (e.fieldpending == 0) return;
+        if (inquiryShown()) {
+            senddata("-1\r");
+            hideInquiry();
+        }
+        if (e.uppercaseinput == 1 && c >= 97 && c <= 122) c -= 32;
+    });
+}
+
+void igrid_leavecell(int) {}
+
+void igrid_selection(int index, int row) {
+    EMULMAIN& e = emul();
+    e.editgrid = index;
+    e.editrow = row;
+    e.editcol = 0;
+}
+
+// ---- wiring
+
+void connectInputFields(Dataform& d) {
+    d.datainput->onKeyDown = Datainput_Keydown;
+    d.datainput->onKeyPress = DataInput_KeyPress;
+    d.datainput->onLostFocus = datainput_LostFocus;
+    d.datainput->onMouseMove = datainput_MouseMove;
+    d.datainput->onMouseUp = datainput_MouseUp;
+    d.dateinput->onKeyDown = Dateinput_Keydown;
+    d.dateinput->onKeyPress = Dateinput_Keypress;
+    d.dateinput->onDateSelect = Dateinput_Caldateselect;
+    d.dateinput->onLostFocus = dateinput_LostFocus;
+    d.dateinput->onMouseMove = dateinput_MouseMove;
+    d.dateinput->onMouseUp = dateinput_MouseUp;
+    d.dashinput->onKeyDown = Dashinput_Keydown;
+    d.dashinput->onKeyPress = dashinput_Keypress;
+    d.findinput->onKeyDown = Findinput_Keydown;
+    d.findinput->onKeyPress = findinput_Keypress;
+}

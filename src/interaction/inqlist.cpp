@@ -1,0 +1,115 @@
+// The inquiry list panel on the application window and its answers to the host.
+#include "interaction/inqlist.h"
+
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "commandbar/widgetcolors.h"
+#include "link/senddata.h"
+#include "platform/termctl/keymap.h"
+#include "screen/forms.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+// The list's key-down event: every key goes to inqlist_Keydown, then to the list.
+class InquiryKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(ev);
+            const int vk = keymap::virtualKey(k->key());
+            if (vk != 0) inqlist_Keydown(vk, keymap::shiftState(k->modifiers()));
+        }
+        return QObject::eventFilter(o, ev);
+    }
+};
+
+}  // namespace
+
+InquiryPanel inquiryPanel() {
+    InquiryPanel p;
+    p.panel = dataformControl("inqlistpanel");
+    if (!p.panel) {
+        QWidget* app = dataformControl("AppWind");
+        if (!app) return {};
+        auto* frame = new QFrame(app);
+        frame->setObjectName(QStringLiteral("inqlistpanel"));
+        frame->setFrameShape(QFrame::Box);
+        frame->hide();
+        auto* header = new QPushButton(frame);
+        header->setObjectName(QStringLiteral("inqlisthdr"));
+        auto* list = new QListWidget(frame);
+        list->setObjectName(QStringLiteral("inqlist"));
+        QFont f(QStringLiteral("Lucida Console"));
+        f.setPointSizeF(9);
+        f.setBold(true);
+        list->setFont(f);
+        setBackColor(list, QColor(206, 226, 240));
+        list->installEventFilter(new InquiryKeys(list));
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list, [] { INQLIST_DBLCLICK(); });
+        setCellGeometry(frame, QRectF(0, 0, 20, 8));
+        p.panel = frame;
+    }
+    p.header = p.panel->findChild<QPushButton*>(QStringLiteral("inqlisthdr"));
+    p.list = p.panel->findChild<QListWidget*>(QStringLiteral("inqlist"));
+    if (!p.header || !p.list) return {};
+    return p;
+}
+
+int inquiryAnswerNumber(int index, bool blankStarted, bool doubleClick) {
+    return doubleClick && blankStarted ? index - 1 : index;
+}
+
+void inqlistsend(const QByteArray& text) {
+    if (QWidget* p = inquiryPanel().panel) p->hide();
+    emul().listactive = 0;
+    senddata(text);
+}
+
+namespace {
+
+// The selected line and whether it starts with a blank.
+int selectedLine(bool* blankStarted) {
+    *blankStarted = false;
+    QListWidget* list = inquiryPanel().list;
+    const int i = list ? list->currentRow() : -1;
+    if (i >= 0) *blankStarted = list->item(i)->text().startsWith(QLatin1Char(' '));
+    return i;
+}
+
+}  // namespace
+
+void INQLIST_DBLCLICK() {
+    Operation op(QStringLiteral("INQLIST_DBLCLICK"));
+    op.step([] {
+        EMULMAIN& e = emul();
+        e.listactive = 0;
+        e.skiplistclick = 1;
+        bool blank = false;
+        const int i = selectedLine(&blank);
+        inqlistsend(QByteArray::number(inquiryAnswerNumber(i, blank, true)) + '\r');
+    });
+}
+
+void inqlist_Keydown(int keyCode, int) {
+    Operation op(QStringLiteral("inqlist_Keydown"));
+    op.step([&] {
+        switch (keyCode) {
+        case 13: {
+            bool blank = false;
+            const int i = selectedLine(&blank);
+            inqlistsend(QByteArray::number(inquiryAnswerNumber(i, blank, false)) + '\r');
+            break;
+        }
+        case 113: inqlistsend("\r"); break;
+        case 114: inqlistsend("INSERT\r"); break;
+        case 119: inqlistsend("-1\r"); break;
+        default: break;
+        }
+    });
+}
