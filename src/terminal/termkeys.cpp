@@ -103,7 +103,7 @@ void FunctionKeyPressed(int n) {
         }
         if (n == 8) {
             QWidget* panel = terminal_p::findNamed(QStringLiteral("inqlistpanel"));
-            if (panel && panel->isVisible()) s = "-1\r";
+            if (panel && !panel->isHidden()) s = "-1\r";
         }
         senddata(s);
     });

@@ -4,11 +4,9 @@
 // the bytes that reached the host.
 #include "app/emulmain.h"
 #include "support/fixtures.h"
+#include "support/loopbackhost.h"
 
 #include <QByteArray>
-#include <QPointer>
-#include <QTcpServer>
-#include <QTcpSocket>
 
 namespace bytes {
 inline const QByteArray ESC("\x1b");
@@ -32,12 +30,10 @@ protected:
     QByteArray command(const QByteArray& token);
     // The bytes that reached the host since the last call (a marker sent after them
     // shows that everything before it has arrived).
-    QByteArray sent();
-    void clearSent() { sent(); }
+    QByteArray sent() { return host.sent(); }
+    void clearSent() { host.clearSent(); }
     // Stores one item at row, col of the current slot under mode.
     void store(int mode, int row, int col, const QByteArray& text);
 
-    QTcpServer hostServer;
-    QPointer<QTcpSocket> hostSide;
-    QByteArray received;
+    LoopbackHost host;
 };

@@ -125,6 +125,7 @@ void EditBox::restoreDateMask() {
 void EditBox::setFieldText(const QString& text) {
     restoreDateMask();
     setText(text);
+    if (dateForm && text.isEmpty()) setCursorPosition(0);  // typing fills the mask from its start
 }
 
 QString EditBox::shownText() const { return dateForm ? displayText() : text(); }
