@@ -106,7 +106,7 @@ inline void fuzzTelnetInput(const QByteArray& input) {
     ReceiveRoad r;
     for (qsizetype steps = 0; r.pos < buf.size(); ++steps) {
         if (steps > buf.size() + 1) std::abort();  // no progress: a hang
-        if (!r.literalHead && uchar(buf.at(r.pos)) == telnet::IAC) {
+        if (r.pos >= r.dataTo && uchar(buf.at(r.pos)) == telnet::IAC) {
             const qsizetype before = r.pos;
             bool complete = false;
             try {
@@ -122,7 +122,6 @@ inline void fuzzTelnetInput(const QByteArray& input) {
         if (len <= 0) break;
         if (len > buf.size() - r.pos) std::abort();
         r.pos += len;
-        r.literalHead = false;
     }
 
     QByteArray copy = buf;

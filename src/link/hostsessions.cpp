@@ -80,17 +80,14 @@ QString answerText(const HostCall& r) {
     }
 }
 
-void setSessionCaption() {
-    EMULMAIN& e = emul();
-    linkui::setDataformCaption(getname(e.sessionnumber) + u'-' + e.account + u'-' + e.hostsession);
-}
+void setSessionCaption() { linkui::setSessionCaption({emul().hostsession}); }
 
 // Starts (resume false) or resumes a detached session; false when the name was refused.
 bool openSession(const QByteArray& name, bool resume) {
     if (!safeSessionName(name)) {
         MsgBox(QStringLiteral("The session name \"") + win1252ToString(name) +
-                   QStringLiteral("\" cannot be used on the host: a session name may hold only letters, digits, "
-                                  "\".\", \"_\", \"-\" and \":\". Nothing was sent."),
+                   QStringLiteral("\" cannot be used on the host: a session name may not be empty, \".\" or \"..\", "
+                                  "nor hold a quote, \"/\" or a control character. Nothing was sent."),
                vbOKOnly | vbExclamation);
         return false;
     }
@@ -250,12 +247,11 @@ QString newSessionName(const QDateTime& at) {
 }
 
 bool safeSessionName(const QByteArray& name) {
+    // The name goes out single-quoted: everything but a quote is carried as it is. "/"
+    // would leave KEZSESSIONS, and control characters would act on the host's line.
     if (name.isEmpty() || name == "." || name == "..") return false;
-    for (char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-' || c == ':';
-        if (!ok) return false;
-    }
+    for (const char c : name)
+        if (c == '\'' || c == '/' || uchar(c) < 32 || uchar(c) == 127) return false;
     return true;
 }
 

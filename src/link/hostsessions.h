@@ -54,8 +54,8 @@ void dashsession_Resize();
 
 // hostuser "-" MMddyyyy "-" HH:mm:ss.
 QString newSessionName(const QDateTime& now);
-// True when name is fit for the host's command line: not empty, not "." or "..", and
-// only letters, digits, ".", "_", "-" and ":".
+// True when the quoted dtach line can carry name: not empty, not "." or "..", and no
+// single quote, "/" or control character.
 bool safeSessionName(const QByteArray& name);
 // The text quoted for a POSIX shell (single quotes).
 QByteArray shellQuoted(const QByteArray& text);

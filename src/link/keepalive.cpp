@@ -9,6 +9,7 @@
 #include "link/senddata.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QTimer>
 
 namespace {
@@ -25,7 +26,8 @@ QTimer* timer() {
 
 QString numberText(double v) { return QString::number(v, 'g', 15); }
 
-double intervalBox() { return Val(kezLogin().KeepAliveInterval->text()); }
+// The interval box's number (a negative one counts as 0, off).
+double intervalBox() { return std::max(0.0, Val(kezLogin().KeepAliveInterval->text())); }
 
 }  // namespace
 

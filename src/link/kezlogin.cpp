@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/ui.h"
 #include "app/vb.h"
+#include "link/keepalive.h"
 #include "link/linkui.h"
 #include "link/quicklogin.h"
 #include "link/reconnect.h"
@@ -258,10 +259,7 @@ void KezLogin::cmdok_Click() {
     prglogin->setValue(0);
     prglogin->setVisible(true);
     // 6. keep-alive, only while "Send Keep Alives" is checked
-    if (linkui::keepAliveCommandChecked()) {
-        e.keepalive = std::max(0.0, leadingNumber(KeepAliveInterval));
-        setTimerInterval(linkui::keepAliveTimer(), e.keepalive);
-    }
+    KeepAliveSettingsOk();
     // 7. protocol
     if (sshprotocol->isChecked()) e.hostprotocol = QStringLiteral("SSH");
     else if (sslprotocol->isChecked()) e.hostprotocol = QStringLiteral("SSL");

@@ -1,7 +1,10 @@
 #include "link/linkui.h"
 
 #include "app/controls.h"
+#include "app/emulmain.h"
 #include "link/kezlogin.h"
+#include "link/session.h"
+#include "shell/kez.h"
 #include "platform/commandbars/commandbars.h"
 
 #include <QApplication>
@@ -34,6 +37,19 @@ namespace linkui {
 
 void setDataformCaption(const QString& text) {
     if (QWidget* form = dataformWindow()) form->setWindowTitle(text);
+}
+
+QString sessionCaption(const QStringList& after) {
+    const EMULMAIN& e = emul();
+    QString caption = getname(e.sessionnumber) + u'-' + e.account;
+    for (const QString& part : after) caption += u'-' + part;
+    return caption;
+}
+
+void setSessionCaption(const QStringList& after) { setDataformCaption(sessionCaption(after)); }
+
+void setStatusMessage(const QString& text) {
+    if (kezLoaded()) kez().setMessage(text);
 }
 
 void setDataformBusyPointer(bool busy) {

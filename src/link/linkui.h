@@ -3,6 +3,7 @@
 // not depend on the windows' classes. Each finds its window by name and does nothing
 // while that window is not loaded.
 #include <QString>
+#include <QStringList>
 
 class QTimer;
 
@@ -10,6 +11,12 @@ namespace linkui {
 
 // Dataform's caption.
 void setDataformCaption(const QString& text);
+// Dataform's caption for the session: the session object's name (getname of
+// sessionnumber), "-", the account, then "-" and each further part in order.
+QString sessionCaption(const QStringList& after = {});
+void setSessionCaption(const QStringList& after = {});
+// The message pane of the main frame's status bar (nothing while Kez is not loaded).
+void setStatusMessage(const QString& text);
 // Dataform's mouse pointer: the hourglass while busy, else the default pointer.
 void setDataformBusyPointer(bool busy);
 bool dataformBusyPointer();

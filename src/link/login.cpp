@@ -12,6 +12,7 @@
 #include "link/quicklogin.h"
 #include "link/session.h"
 #include "link/terminalreceive.h"
+#include "platform/session/hostsession.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 
@@ -19,9 +20,6 @@
 #include <QRadioButton>
 
 namespace {
-void status(const QString& text) {
-    if (kezLoaded()) kez().setMessage(text);
-}
 
 bool isSsh() { return emul().hostprotocol == QLatin1String("SSH"); }
 
@@ -34,6 +32,32 @@ bool noHost() {
     k.raise();
     return true;
 }
+
+// Step 9, the failure: a refused login is only reported; any other failure asks
+// whether to try again (Yes: the operator retries from the settings form; No: "nt" in
+// mode 0, else the result 2). The session is disconnected after the question.
+int connectFailed(const AppError* err, int flag) {
+    EMULMAIN& e = emul();
+    if (err && err->number == HostSession::LoginRefused) {
+        dconnect(e.sessionnumber);
+        MsgBox(QStringLiteral("Invalid User Name or Password"), vbOKOnly);
+        return 0;
+    }
+    const QString message = err ? err->description : QString();
+    const int answer =
+        MsgBox(message + QStringLiteral("\r\nFailed to Connect to ") + e.hostname + QStringLiteral(", Try Again ?"), vbYesNo);
+    dconnect(e.sessionnumber);
+    if (answer == vbYes) {
+        e.hostname.clear();
+        noHost();
+        return 0;
+    }
+    if (flag == 0) {
+        e.loginstyle = QStringLiteral("nt");
+        return 0;
+    }
+    return 2;
+}
 }  // namespace
 
 int OpenTelnetConnection(int flag) {
@@ -41,13 +65,11 @@ int OpenTelnetConnection(int flag) {
     e.hostname = kezLogin().txthostname->text();
     TimingLog(" Open Telnet Connection.");
     TimingLog(" Telnet Host:" + e.hostname.toUtf8() + "Protocol:" + e.hostprotocol.toUtf8());
-    status(QStringLiteral("Now Opening Telnet/SSH..."));
+    linkui::setStatusMessage(QStringLiteral("Now Opening Telnet/SSH..."));
     try {
         setprotocol(e.hostprotocol, e.sessionnumber);
     } catch (const AppError& err) {
-        MsgBox(err.description + QStringLiteral("\r\nFailed to Connect to ") + e.hostname + QStringLiteral(", Try Again ?"),
-               vbYesNo);
-        return 0;
+        return connectFailed(&err, flag);
     }
     if (noHost()) return 0;
 
@@ -65,27 +87,13 @@ int OpenTelnetConnection(int flag) {
     }
     if (up) {
         TimingLog(" Telnet Connected. ");
-        status(QStringLiteral("Telnet Connected ..."));
+        linkui::setStatusMessage(QStringLiteral("Telnet Connected ..."));
         if (e.guimode == 0) linkui::setDataformCaption(QStringLiteral("Connected in Terminal Mode."));
         return 0;
     }
 
-    if (!e.connectreported) {
-        // The polls ran out with no error: ask here.
-        const int answer = MsgBox(QStringLiteral("\r\nFailed to Connect to ") + e.hostname + QStringLiteral(", Try Again ?"),
-                                  vbYesNo);
-        dconnect(e.sessionnumber);
-        if (answer == vbYes) {
-            e.hostname.clear();
-            noHost();
-            return 0;
-        }
-        if (flag == 0) {
-            e.loginstyle = QStringLiteral("nt");
-            return 0;
-        }
-        return 2;
-    }
+    // The polls ran out with no error: ask here.
+    if (!e.connectreported) return connectFailed(nullptr, flag);
     // tconnect asked the question (or showed the refused login): act on the answer.
     if (e.hostname.isEmpty()) {  // Yes: the operator retries from the settings form
         noHost();
@@ -116,11 +124,11 @@ bool TerminalOnlySwitch() {
 }
 
 bool ReopenLoginLink() {
-    status(QStringLiteral("Now cleaning up old session..."));
+    linkui::setStatusMessage(QStringLiteral("Now cleaning up old session..."));
     dconnect(emul().sessionnumber);
     TerminalOnlySwitch();
     OpenTelnetConnection(1);
-    status(QStringLiteral("Now loading Kez Menus..."));
+    linkui::setStatusMessage(QStringLiteral("Now loading Kez Menus..."));
     return checkstate(emul().sessionnumber) != 0;
 }
 
@@ -128,7 +136,7 @@ void AutoLogin() {
     EMULMAIN& e = emul();
     KezLogin& k = kezLogin();
     TimingLog(" Clicked OK to Login. ");
-    status(QStringLiteral("Logging on to the Kez Server ..."));
+    linkui::setStatusMessage(QStringLiteral("Logging on to the Kez Server ..."));
     DoEvents();
     if (!k.autologinnone->isChecked() && e.guimode == 0) e.guimode = 1;
     // The login style and where the scripted login starts.
@@ -144,7 +152,7 @@ void AutoLogin() {
         e.loginstate = isSsh() ? 3 : 4;
     }
     if (!ReopenLoginLink()) return;
-    linkui::setDataformCaption(getname(e.sessionnumber) + u'-' + e.account + u'-' + e.hostsession);
+    linkui::setSessionCaption({e.hostsession});
     // Host text that arrived during the wait.
     terminalreceive();
 }

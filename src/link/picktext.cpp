@@ -1,12 +1,20 @@
 // Picktext: the token cutter of the receive road.
 #include "app/emulmain.h"
 #include "link/receiveroad.h"
+#include "terminal/terminal.h"
 
 #include <cstring>
 
 namespace {
 
 constexpr char RS = 30;
+constexpr char ESC = 27;
+constexpr char STX = 2;
+constexpr char CRc = 13;
+constexpr char EOT = 4;
+constexpr char ETX = 3;
+
+bool isLabelKey(char k) { return (k >= '0' && k <= ';') || (k >= 'P' && k <= '['); }
 
 // Whether the text from pos may be cut now. In GUI mode a host command (ESC "H" ...)
 // is left until it is complete and a cursor address until it has its two characters.
@@ -65,7 +73,7 @@ void ReceiveRoad::resetScans() {
 void ReceiveRoad::resetAll() {
     resetScans();
     pos = 0;
-    literalHead = false;
+    dataTo = 0;
     leftSize = -1;
     leftHead.clear();
     ++generation;
@@ -77,7 +85,7 @@ void ReceiveRoad::sync(const QByteArray& buf) {
                       QByteArrayView(buf.constData(), leftHead.size()) == QByteArrayView(leftHead);
     if (!same) {
         resetScans();
-        literalHead = false;
+        dataTo = 0;
     }
 }
 
@@ -90,6 +98,7 @@ void ReceiveRoad::compact(QByteArray& buf) {
         eot.shift(pos);
         eotEtx.shift(pos);
         sessionCmd.shift(pos);
+        dataTo = qMax<qsizetype>(0, dataTo - pos);
         pos = 0;
     }
     leftSize = buf.size();
@@ -105,6 +114,86 @@ qsizetype pickLength(const QByteArray& buf, ReceiveRoad& r) {
     if (r.pos >= buf.size()) return 0;
     if (!bufferReady(buf, r.pos, r)) return 0;
     return cutLength(buf, r.pos, 1, r.esc);
+}
+
+bool unfinishedWyse(const QByteArray& buf, qsizetype pos, qsizetype end) {
+    const qsizetype n = end - pos;
+    if (n <= 0 || buf.at(pos) != ESC) return false;
+    if (n == 1) return true;
+    const QByteArrayView t(buf.constData() + pos, n);
+    // A proper prefix of a sequence that must arrive whole.
+    const auto prefixOf = [&](QByteArrayView whole) { return n < whole.size() && whole.startsWith(t); };
+    switch (t.at(1)) {
+    case '=': return n < 4;
+    case 'a': {
+        const qsizetype r = t.indexOf('R', 2);
+        return n < 4 || r < 0 || t.indexOf('C', r + 1) < 0;
+    }
+    case 'z':
+        if (n == 2) return true;
+        if (t.at(2) == ')') return n < 4;
+        return isLabelKey(t.at(2)) && t.indexOf(CRc, 3) < 0;
+    case 'F': return t.indexOf(CRc, 2) < 0;
+    case 'H':
+        if (n >= 3 && t.at(2) == EOT) {
+            // a host command: complete with an EOT or ETX after its first EOT
+            const QByteArrayView rest = t.sliced(3);
+            return rest.indexOf(EOT) < 0 && rest.indexOf(ETX) < 0;
+        }
+        return n < 3;
+    case 'G':
+    case '`': return n < 3;
+    case '+':
+    case '*': return n < 5;
+    case STX:
+        // mouse reports and the path to open: the path runs to its CR
+        return n == 2 || (t.at(2) == '<' && t.indexOf(CRc, 3) < 0);
+    case '[':
+        // the print sequences; ESC "[?5i" itself waits for a DC2 that may follow it
+        return prefixOf("\x1b[?5i") || prefixOf("\x1b[?4i") || t == QByteArrayView("\x1b[?5i");
+    case 'd': return n == 2 || t == QByteArrayView("\x1b" "d#");
+    case 'A': return prefixOf("\x1b" "A14") || prefixOf("\x1b" "A3 ");
+    default: return false;
+    }
+}
+
+qsizetype nextToken(QByteArray& buf, ReceiveRoad& r) {
+    const EMULMAIN& e = emul();
+    const quint64 generation = r.generation;
+    for (;;) {
+        const qsizetype len = pickLength(buf, r);
+        if (len <= 0) return 0;
+        qsizetype end = r.pos + len;
+        bool cutShort = false;  // the token stops before a Telnet command still arriving
+        const QByteArrayView token(buf.constData() + r.pos, len);
+        // A transparent capture takes the host's bytes as they are, Telnet commands included.
+        const bool raw = e.printtransparent == 1 || token.startsWith("\x1b" "d#") || token.contains("\x1b[?5i");
+        if (!raw) {
+            const qsizetype from = qMax(r.pos, r.dataTo);
+            const void* hit = from < end ? std::memchr(buf.constData() + from, char(telnet::IAC), size_t(end - from)) : nullptr;
+            if (hit) {
+                const qsizetype q = static_cast<const char*>(hit) - buf.constData();
+                if (telnetInText(buf, r, q)) {
+                    if (r.generation != generation) return 0;  // a new session emptied the buffer
+                    r.resetScans();  // the text closed up: cut it again
+                    continue;
+                }
+                end = q;
+                cutShort = true;
+                if (end == r.pos) return 0;
+            }
+        }
+        // Terminal mode: the network may have cut a sequence; its rest comes with the next read.
+        if (e.guimode == 0 && r.holdPieces && (cutShort || end == buf.size())) {
+            qsizetype from = unfinishedWyse(buf, r.pos, end) ? r.pos : textHeldFrom(buf, r.pos, end);
+            if (from >= 0 && end - from <= MaxHeldSequence) {
+                r.heldPiece = true;
+                if (from == r.pos) return 0;
+                end = from;  // what comes before the piece goes now
+            }
+        }
+        return end - r.pos;
+    }
 }
 
 QByteArray Picktext(int start, long& cut, QByteArray& buffer) {

@@ -70,9 +70,6 @@ QuickLogin::QuickLogin(QWidget* parent) : QWidget(parent) {
 }
 
 namespace {
-void status(const QString& text) {
-    if (kezLoaded()) kez().setMessage(text);
-}
 void debugLine(const char* text) {
     if (emul().debugon == 1) DebugWrite(QByteArray(text));
 }
@@ -91,7 +88,7 @@ void QuickLogin::Form_Activate() {
     txtOperatorCode->setText(kezLogin().txtoperatorcode->text());
     txtUserName->setText(emul().hostuser);
     txtPassword->setText(emul().hostpassword);
-    status(QStringLiteral("Please Login Now"));
+    linkui::setStatusMessage(QStringLiteral("Please Login Now"));
     if (kezLoaded()) kez().endBusy();
     debugLine(" finished activating quicklogin ....");
 }
@@ -106,7 +103,7 @@ void QuickLogin::cmdok_Click() {
     e.hostuser = txtUserName->text();
     e.hostpassword = txtPassword->text();
     TimingLog(" Clicked OK to Login. ");
-    status(QStringLiteral("Logging on to the Kez Server ..."));
+    linkui::setStatusMessage(QStringLiteral("Logging on to the Kez Server ..."));
     DoEvents();
     if (Remember->isChecked()) {
         SaveConfig();
@@ -136,7 +133,7 @@ void QuickLogin::cmdok_Click() {
     else e.loginstyle = QStringLiteral("NONE"), e.loginstate = e.hostprotocol == QLatin1String("SSH") ? 3 : 4;
     if (!ReopenLoginLink()) return;
     hide();
-    linkui::setDataformCaption(getname(e.sessionnumber) + u'-' + e.account);
+    linkui::setSessionCaption();
     terminalreceive();
 }
 

@@ -13,6 +13,9 @@ inline constexpr qsizetype MaxHeldText = 1 << 20;
 // Largest Telnet subnegotiation waited for; a longer one without IAC SE is dropped
 // (its IAC SB and option) and what follows reads as text.
 inline constexpr qsizetype MaxSubnegotiation = 4096;
+// Largest unfinished Wyse sequence at the end of terminal-mode output kept back for the
+// next read; a longer one is cut as it stands.
+inline constexpr qsizetype MaxHeldSequence = 4096;
 
 // Telnet bytes.
 namespace telnet {
@@ -31,7 +34,14 @@ QByteArray Picktext(int start, long& cut, QByteArray& buffer);
 // been dropped (pos is 0); within a call tokens are taken by moving pos.
 struct ReceiveRoad {
     qsizetype pos = 0;
-    bool literalHead = false;  // the byte at pos is data (the second byte of IAC IAC)
+    // The bytes before dataTo are host data: Telnet commands have been taken out of
+    // them and each IAC IAC made one byte 255, so an IAC there is never read again.
+    qsizetype dataTo = 0;
+    // Terminal mode: whether a piece the network may have cut is kept back for the
+    // next read (off while the release timer hands such a piece on), and whether the
+    // last call kept one back.
+    bool holdPieces = true;
+    bool heldPiece = false;
     ForwardFind esc = ForwardFind::anyOf(27);
     ForwardFind escH = ForwardFind::text(QByteArrayLiteral("\x1bH"));
     ForwardFind eot = ForwardFind::anyOf(4);
@@ -55,9 +65,25 @@ ReceiveRoad& receiveRoad();
 // The length of the next token at r.pos (start 1), or 0 when the buffer is not ready.
 qsizetype pickLength(const QByteArray& buf, ReceiveRoad& r);
 
+// The next token as the pipeline takes it: Telnet commands inside it are answered and
+// taken out, IAC IAC becomes one byte 255 (not while transparent printing captures the
+// raw bytes), and in terminal mode an unfinished Wyse sequence at the end of the text
+// waits for the next read. 0 when nothing is to be taken now.
+qsizetype nextToken(QByteArray& buf, ReceiveRoad& r);
+
+// Whether buf[pos, end) is a Wyse sequence that the next bytes could still complete
+// (a lone ESC, a cursor address without its two characters, a status line or label
+// without its CR, ...).
+bool unfinishedWyse(const QByteArray& buf, qsizetype pos, qsizetype end);
+
 // Answers and consumes the Telnet commands at r.pos. Returns false when a command at
 // the head is not complete yet (it stays in the buffer for the next call).
 bool telnetNegotiate(const QByteArray& buf, ReceiveRoad& r);
+
+// The Telnet command at q (buf[q] is IAC) inside host text: answered and removed from
+// buf; IAC IAC leaves one data byte 255 (and r.dataTo moves past it). Returns false when
+// the command has not all arrived (buf is unchanged).
+bool telnetInText(QByteArray& buf, ReceiveRoad& r, qsizetype q);
 
 // Takes off the front of typeahead what the host echoed: the token (as the interpreter
 // left it) from its fifth character on.

@@ -29,10 +29,13 @@ Recovery lostLink(const AppError& err) {
     return Recovery::End;
 }
 
-void sendNow(const QByteArray& text) {
+void sendNow(const QByteArray& text, bool command = false) {
     HostSession* s = sessionTable().at(emul().sessionnumber);
     if (!s) throw AppError(91, QStringLiteral("Object variable not set"));
-    s->send(text);
+    if (command)
+        s->sendCommand(text);
+    else
+        s->send(text);
 }
 
 void logSent(const QByteArray& text, bool masklog) {
@@ -44,14 +47,12 @@ void busyPointerOnDataScreen() {
     if (emul().DATAON && yarSettings().changepointer->isChecked()) linkui::setDataformBusyPointer(true);
 }
 
-}  // namespace
-
-void senddata(const QByteArray& text, bool masklog) {
+void sendData(const QByteArray& text, bool masklog, bool command) {
     EMULMAIN& e = emul();
     Operation op(QStringLiteral("kez.senddata"));
     op.handle(lostLink);
     if (!op.step([&] {
-            if (checkstate(e.sessionnumber) != 0) sendNow(text);
+            if (checkstate(e.sessionnumber) != 0) sendNow(text, command);
         }))
         return;
     if (!op.step([&] {
@@ -66,6 +67,12 @@ void senddata(const QByteArray& text, bool masklog) {
         busyPointerOnDataScreen();
     });
 }
+
+}  // namespace
+
+void senddata(const QByteArray& text, bool masklog) { sendData(text, masklog, false); }
+
+void sendTelnetCommand(const QByteArray& command) { sendData(command, false, true); }
 
 void senddatareq(const QByteArray& text, bool masklog) {
     EMULMAIN& e = emul();

@@ -9,9 +9,16 @@
 #include "link/keepalive.h"
 #include "link/linkui.h"
 #include "link/receiveroad.h"
+#include "platform/keyring/keyring.h"
 #include "platform/session/hostsession.h"
 
+#include "app/debuglog.h"
+#include "app/folders.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -20,6 +27,66 @@ namespace {
 bool tconnectRunning = false;
 
 HostSession* entryObject(int n) { return sessionTable().at(n); }
+
+const char* const NoCertificate = "The client certificate %1 could not be used: %2";
+
+}  // namespace
+
+QString clientCertificateFolder() {
+    return QFileInfo(settingsFilePath()).absolutePath() + QStringLiteral("/certs");
+}
+
+QString clientKeyPasswordKey(const QString& name) {
+    return QStringLiteral("Kez for Windows/") + emul().profilename + QStringLiteral("/sslkey/") + name.toLower();
+}
+
+ClientCertificate loadClientCertificate(const QString& setting) {
+    ClientCertificate c;
+    const QString name = cleanFileName(setting.trimmed());
+    if (name.isEmpty()) return c;
+    const QDir store(clientCertificateFolder());
+    const QString certFile = store.filePath(name + QStringLiteral(".pem"));
+    const QString keyFile = store.filePath(name + QStringLiteral(".key"));
+    if (!QFile::exists(certFile)) {
+        // The setting names no certificate of this store: the link goes on without one
+        // (a host that asks for one refuses the link, which the operator sees).
+        if (emul().debugon == 1) DebugWrite(" no client certificate " + name.toUtf8() + " in the store");
+        return c;
+    }
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(certFile, QSsl::Pem);
+    if (certs.isEmpty())
+        throw AppError(HostSession::ProtocolFailed, QString::fromLatin1(NoCertificate).arg(name, QStringLiteral("its certificate cannot be read")));
+    QFile kf(keyFile);
+    if (!kf.open(QIODevice::ReadOnly))
+        throw AppError(HostSession::ProtocolFailed, QString::fromLatin1(NoCertificate).arg(name, QStringLiteral("its key file %1 cannot be read").arg(keyFile)));
+    const QByteArray pem = kf.readAll();
+    const auto readKey = [&](const QByteArray& pass) {
+        for (const QSsl::KeyAlgorithm a : {QSsl::Ec, QSsl::Rsa, QSsl::Dsa}) {
+            QSslKey k(pem, a, QSsl::Pem, QSsl::PrivateKey, pass);
+            if (!k.isNull()) return k;
+        }
+        return QSslKey();
+    };
+    QSslKey key = readKey(QByteArray());
+    if (key.isNull()) {
+        // An encrypted key: its password lives in the Secret Service, never in the settings.
+        const keyring::Result r = keyring::readSecret(clientKeyPasswordKey(name));
+        if (!r.ok)
+            throw AppError(HostSession::ProtocolFailed,
+                           QString::fromLatin1(NoCertificate)
+                               .arg(name, r.notFound ? QStringLiteral("the Secret Service holds no password for its key")
+                                                     : r.error));
+        key = readKey(r.value.toUtf8());
+        if (key.isNull())
+            throw AppError(HostSession::ProtocolFailed,
+                           QString::fromLatin1(NoCertificate).arg(name, QStringLiteral("its key cannot be opened")));
+    }
+    c.cert = certs.first();
+    c.key = key;
+    return c;
+}
+
+namespace {
 
 }  // namespace
 
@@ -106,9 +173,12 @@ void setprotocol(const QString& protocol, int n) {
         s->setPassword(e.hostpassword);
         s->setProtocol(HostSession::Ssh);
     } else if (protocol == QLatin1String("SSL")) {
-        s->setPassword(ReadConfigValue(QStringLiteral("SslPassword")).toString());
+        const QString name = ReadConfigValue(QStringLiteral("SslPassword")).toString();
+        s->setPassword(name);
         s->setProtocol(HostSession::Ssl);
         s->setCaFile(ReadConfigValue(QStringLiteral("SslCaFile")).toString());
+        const ClientCertificate c = loadClientCertificate(name);
+        s->setClientCertificate(c.cert, c.key);
     }
 }
 

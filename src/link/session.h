@@ -6,7 +6,24 @@
 // never run out. A negative number is a subscript failure (AppError 9).
 #include <QString>
 
+#include <QSslCertificate>
+#include <QSslKey>
+
 class HostSession;
+
+// The client certificate of Telnet over TLS. The SSL password setting (SslPassword)
+// names it in the certificate store, the folder "certs" beside the settings file:
+// <name>.pem holds the certificate, <name>.key its private key (PEM). An encrypted key
+// is opened with the password kept in the Secret Service under clientKeyPasswordKey.
+// No name, or no such certificate: none (null members). A certificate that is there but
+// cannot be used throws AppError 30005.
+struct ClientCertificate {
+    QSslCertificate cert;
+    QSslKey key;
+};
+ClientCertificate loadClientCertificate(const QString& name);
+QString clientCertificateFolder();
+QString clientKeyPasswordKey(const QString& name);
 
 // Creates the session object of entry n (an object already there is released); clears
 // HOLDTEXT and receivebuffer so that no text of an earlier session reaches the new one.
@@ -18,7 +35,8 @@ QString getname(int n);
 // Tells entry n's session object to disconnect.
 void dconnect(int n);
 // Gives entry n's session object its protocol: "Telnet", "SSH" (with hostuser and
-// hostpassword) or "SSL"; any other text only disconnects.
+// hostpassword) or "SSL" (with the SSL password setting and the client certificate it
+// names); any other text only disconnects.
 void setprotocol(const QString& protocol, int n);
 // Connects entry n to host:port, waiting for a usable link. Failures are reported here
 // (30002 "Invalid User Name or Password"; else the retry question) and not thrown.

@@ -1,5 +1,6 @@
-// terminalreceive: the receive pipeline. Answers Telnet negotiation at the head of the
-// buffer, cuts tokens with Picktext, stores host grid cells, feeds the print capture,
+// terminalreceive: the receive pipeline. Answers Telnet negotiation wherever it stands
+// in the host's output, cuts tokens with Picktext (in terminal mode a Wyse sequence cut
+// by the network waits for its rest), stores host grid cells, feeds the print capture,
 // and hands every other token to the scripted login (while it runs) and then to the
 // GUI parser or the Wyse 60 interpreter.
 //
@@ -19,12 +20,16 @@
 #include "screen/screen.h"
 #include "terminal/terminal.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
 namespace {
 
-// Host grid numbers that a grid control can have, and the most cells kept (a host
-// cannot grow the store without bound; cells already stored are still replaced).
+void armPieceRelease();
+
+// Host grid numbers that a grid control can have.
 constexpr int MaxGridNumber = 3000;
-constexpr qsizetype MaxGridCells = 200000;
 
 QByteArray cellNumber(const QByteArray& field) {
     return QByteArray::number(RoundHalfEven(Val(field)) + 0.0, 'f', 0);
@@ -39,15 +44,59 @@ void gridCell(const QByteArray& token) {
     const double grid = RoundHalfEven(Val(fields.at(1)));
     if (!(grid >= 0 && grid <= MaxGridNumber)) return;
     const QByteArray key = cellNumber(fields.at(1)) + ':' + cellNumber(fields.at(2)) + ':' + cellNumber(fields.at(3));
-    auto& cells = emul().gridcells;
-    if (cells.size() >= MaxGridCells && !cells.contains(key)) return;
-    // The grids of host screens read their cells from this store when they paint.
-    cells.insert(key, token.mid(bar + 1));
+    // The grids of host screens read their cells from this store when they paint; a
+    // cell beyond the limit is dropped (a host cannot grow the store without bound).
+    storeGridCell(key, token.mid(bar + 1));
 }
 
 int callDepth = 0;
+unsigned long long callCount = 0;
+
+// A piece kept back for the next read (terminal mode) goes on as it stands when no
+// read follows soon: the host may be waiting for the operator after it.
+constexpr int PieceReleaseMs = 150;
+
+void releasePiece() {
+    EMULMAIN& e = emul();
+    ReceiveRoad& r = receiveRoad();
+    if (e.receivebuffer.isEmpty()) return;
+    if (callDepth > 0 || e.receiveidle != 1) {
+        armPieceRelease();  // a hand-over is running: it may complete the piece itself
+        return;
+    }
+    r.holdPieces = false;
+    e.receiveidle = 0;
+    terminalreceive();
+    e.receiveidle = 1;
+    r.holdPieces = true;
+}
+
+void armPieceRelease() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(PieceReleaseMs);
+        QObject::connect(timer, &QTimer::timeout, timer, [] { releasePiece(); });
+    }
+    timer->start();
+}
 
 }  // namespace
+
+bool storeGridCell(const QByteArray& key, const QByteArray& text) {
+    auto& cells = emul().gridcells;
+    const auto it = cells.find(key);
+    if (it != cells.end()) {
+        it.value() = text;
+        return true;
+    }
+    if (cells.size() >= MaxGridCells) return false;
+    cells.insert(key, text);
+    return true;
+}
+
+void clearGridCells() { emul().gridcells.clear(); }
 
 void trimTypeahead(const QByteArray& token, QByteArray& typeahead) {
     qsizetype i = 4, k = 0;
@@ -63,14 +112,17 @@ void terminalreceive() {
     // run: the running call goes on until the buffer is used up or has to wait.
     if (callDepth > 0) return;
     ++callDepth;
+    ++callCount;
     EMULMAIN& e = emul();
     ReceiveRoad& r = receiveRoad();
     r.sync(e.receivebuffer);
+    r.heldPiece = false;
     struct Exit {
         ReceiveRoad& r;
         ~Exit() {
             r.compact(emul().receivebuffer);
             --callDepth;
+            if (r.heldPiece) armPieceRelease();
         }
     } exitGuard{r};
 
@@ -118,7 +170,7 @@ void terminalreceive() {
             continue;  // the loop head again: the buffer may have changed meanwhile
         }
 
-        if (!skipHead && e.printtransparent != 1 && !r.literalHead && uchar(buf.at(r.pos)) == telnet::IAC) {
+        if (!skipHead && e.printtransparent != 1 && r.pos >= r.dataTo && uchar(buf.at(r.pos)) == telnet::IAC) {
             bool complete = true;
             const Flow f = run([&] { complete = telnetNegotiate(buf, r); });
             if (f == Flow::End) return;
@@ -137,16 +189,16 @@ void terminalreceive() {
 
         e.fieldpending = 1;
         qsizetype len = 0;
-        switch (run([&] { len = pickLength(buf, r); })) {
+        switch (run([&] { len = nextToken(buf, r); })) {
         case Flow::End: return;
         case Flow::Jump: skipHead = true; continue;
         case Flow::Go: break;
         }
+        if (r.generation != generation) continue;  // an answer started a new session
         if (len <= 0) break;  // not ready: the rest waits for more text
-        const bool literal = r.literalHead;
+        const bool literal = r.pos < r.dataTo;
         e.worktext = buf.mid(r.pos, len);
         r.pos += len;
-        r.literalHead = false;
 
         if (e.worktext.startsWith("\x1bHL")) {
             if (run([&] { gridCell(e.worktext); }) == Flow::End) return;
@@ -156,6 +208,7 @@ void terminalreceive() {
         if (e.guimode == 1 && (e.DATAON || e.MENUSON) && e.worktext == "\r\n") e.worktext.clear();
 
         bool captured = false;
+        const qsizetype cutSize = e.worktext.size();
         switch (run([&] { captured = PrintCapture(e.worktext); })) {
         case Flow::End: return;
         case Flow::Jump: skipHead = true; continue;
@@ -168,7 +221,10 @@ void terminalreceive() {
         if (e.printtransparent != 1 && !literal && !e.worktext.isEmpty() && uchar(e.worktext.at(0)) == telnet::IAC)
             continue;
 
-        if (!e.worktext.isEmpty() && uchar(e.worktext.at(0)) > 31 && e.listactive == 0 && e.termecho == 0)
+        // (A token whose front the print capture took, the end of transparent printing,
+        // is not joined: what follows it would otherwise show the previous token again.)
+        if (!e.worktext.isEmpty() && uchar(e.worktext.at(0)) > 31 && e.listactive == 0 && e.termecho == 0 &&
+            e.worktext.size() == cutSize)
             e.worktext.prepend(previous);
         previous = e.worktext;
         if (linkTokenTap()) linkTokenTap()(e.worktext);
@@ -193,6 +249,8 @@ void terminalreceive() {
         if (!e.typeahead.isEmpty()) trimTypeahead(e.worktext, e.typeahead);
     }
 }
+
+unsigned long long receiveCallNumber() { return callDepth > 0 ? callCount : 0; }
 
 std::function<void(const QByteArray&)>& linkTokenTap() {
     static std::function<void(const QByteArray&)> tap;

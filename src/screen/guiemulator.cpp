@@ -67,8 +67,7 @@ void showOperatorPrompt(bool initials) {
 }
 
 void updateCaption() {
-    const EMULMAIN& e = emul();
-    linkui::setDataformCaption(getname(e.sessionnumber) + QLatin1Char('-') + e.account + QLatin1Char('-') + e.hostsession);
+    linkui::setSessionCaption({emul().hostsession});
 }
 
 // Cuts "Program " ... warning out of the token and shows it.
@@ -245,11 +244,7 @@ void returnToTerminal() {
 
 void identityRequest() {
     EMULMAIN& e = emul();
-    QByteArray reply = "QPT";
-    if (e.hostversion >= 1)
-        reply += 'V' + QByteArray::number(QORBIN_VERSION_MAJOR) + '.' + QByteArray::number(QORBIN_VERSION_MINOR) +
-                 '.' + QByteArray::number(QORBIN_VERSION_PATCH);
-    senddata(reply + '\r');
+    senddata(TerminalIdReply(true));
     e.dockterminal = 12;
     e.loginstate = 5;
     e.worktext.remove(0, 2);

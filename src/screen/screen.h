@@ -48,7 +48,8 @@ QByteArray numberKey(int slot, int n);
 void PositionText(const QByteArray& text);
 
 // Empties the slot's delta and full lists of display items and its dim and reverse
-// lists (the host's clear command F; ClearDataScreen also resets reversecount).
+// lists, and the host grid cells (the host's clear command F; ClearDataScreen also
+// resets reversecount).
 void clearSlotLists(int slot);
 
 // ---- the screen cache ---------------------------------------------------------------

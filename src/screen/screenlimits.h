@@ -13,7 +13,5 @@ inline constexpr qint64 SlotByteBudget = 1024 * 1024;
 inline constexpr int EntryOverhead = 64;
 // Longest newdimnames, dimnames and reverselist text of one slot.
 inline constexpr int MaxNameListBytes = 64 * 1024;
-// Host grid cells stored from screen items.
-inline constexpr int MaxGridCells = 20000;
 // Lines of the inquiry list.
 inline constexpr int MaxInqListLines = 5000;

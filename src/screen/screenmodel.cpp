@@ -13,6 +13,7 @@
 #include "render/render.h"
 #include "screen/forms.h"
 #include "screen/screenerrors.h"
+#include "link/terminalreceive.h"
 #include "screen/screenlimits.h"
 
 #include <QSet>
@@ -225,14 +226,8 @@ void positionTextSteps(QByteArray text, int& step) {
         if (f.at(0).startsWith('L')) {
             const QByteArray key = decimal(CIntChecked(Val(f.at(1)))) + ':' + decimal(CIntChecked(Val(f.at(2)))) +
                                    ':' + decimal(CIntChecked(Val(f.at(3))));
-            auto it = e.gridcells.find(key);
-            if (it != e.gridcells.end()) {
-                it.value() = itemText;
-            } else {
-                if (e.gridcells.size() >= MaxGridCells)
-                    throw AppError(errnum::OutOfMemory, QStringLiteral("Too many host grid cells"));
-                e.gridcells.insert(key, itemText);
-            }
+            if (!storeGridCell(key, itemText))
+                throw AppError(errnum::OutOfMemory, QStringLiteral("Too many host grid cells"));
             return;
         }
         step = 2;
@@ -356,6 +351,8 @@ void clearSlotLists(int slot) {
     e.dimnames[slot].clear();
     e.reverselist[slot].clear();
     resetBounds(slot);
+    // The cells of the cleared screen's grids go with it.
+    clearGridCells();
 }
 
 // ---- the screen cache -----------------------------------------------------------------
@@ -445,9 +442,7 @@ void screencheck(const QByteArray& terminator) {
         },
         [&] {
             const EMULMAIN& e = emul();
-            linkui::setDataformCaption(getname(e.sessionnumber) + QLatin1Char('-') + e.account + QLatin1Char('-') +
-                               win1252ToString(e.screennames[e.screennumber]) + QLatin1Char('-') +
-                               e.hostsession);
+            linkui::setSessionCaption({win1252ToString(e.screennames[e.screennumber]), e.hostsession});
         },
         [&] {
             const EMULMAIN& e = emul();

@@ -33,8 +33,16 @@ QByteArray readScreen(TermWind* display, int row, int column, int length);
 // the terminal's colours from attrpalette.
 void SetVideoDisplayStyle();
 
-// The answer to the host's identity query ESC SP ("QPT"/"QPM", version, CR).
-QByteArray TerminalIdReply();
+// Where text at the end of the host's output must wait for the next read because it
+// would be shown differently once more of it follows: from its start for reverse-video
+// text on the label rows (one label however it arrives), from its last character for
+// text that ends exactly at the end of a row (the wrapping rule treats a text longer
+// than the row apart). -1 when all of buf[pos, end) can be shown now.
+qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end);
+
+// The answer to the host's identity query ESC SP: "QPT" in GUI mode or with dashdefault
+// 1, else "QPM"; "V" and the program's version when hostversion is 1 or more; CR.
+QByteArray TerminalIdReply(bool guiMode = false);
 
 // ---- events of termwind ---------------------------------------------------------------
 

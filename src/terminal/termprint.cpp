@@ -1,8 +1,10 @@
 // Pass-through printing: the capture of host output and the raw print job.
+#include "app/debuglog.h"
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/prompter.h"
 #include "link/bytescan.h"
+#include "link/terminalreceive.h"
 #include "platform/printer/rawprint.h"
 #include "terminal/terminal.h"
 
@@ -12,9 +14,40 @@ constexpr char DC4 = 20;
 const QByteArray endTransparent = QByteArrayLiteral("\x1b[?4i");
 const QByteArray startTransparent = QByteArrayLiteral("\x1b[?5i");
 
+// A print failure is shown once: while its box is up, or again within the same
+// hand-over of host output (a host sending many DC4 would otherwise open one box per
+// DC4), a repeat goes to the debug log only.
+struct FailureShown {
+    bool boxUp = false;
+    unsigned long long inCall = 0;  // the pipeline call in which one was shown
+};
+FailureShown& failureShown() {
+    static FailureShown f;
+    return f;
+}
+
+bool repeatedFailure(const QString& what) {
+    FailureShown& f = failureShown();
+    const unsigned long long call = receiveCallNumber();
+    if (f.boxUp || (call != 0 && f.inCall == call)) {
+        if (emul().debugon == 1) DebugWrite(" print failure not shown again: " + what.toUtf8());
+        return true;
+    }
+    f.inCall = call;
+    return false;
+}
+
 // Sends job as one raw job on the default printer.
 void printJob(const QByteArray& job) {
     Operation op(QStringLiteral("PrintSub"));
+    op.handle([](const AppError& err) {
+        if (err.number != 482) return Recovery::Report;
+        if (repeatedFailure(err.description)) return Recovery::Next;
+        failureShown().boxUp = true;
+        const int answer = ErrorEval(QStringLiteral("PrintSub"), err.number, err.description);
+        failureShown().boxUp = false;
+        return answer == 3 ? Recovery::Abort : answer == 4 ? Recovery::Retry : Recovery::Next;
+    });
     RawPrintResult r;
     if (!op.step([&] {
             r = printRawToDefault(job, QStringLiteral("AAAAAA"));
@@ -23,8 +56,12 @@ void printJob(const QByteArray& job) {
                 throw AppError(482, QStringLiteral("Printer error: ") + r.message);
         }))
         return;
-    if (r.status == RawPrintResult::NoPrinter)
-        MsgBox(QStringLiteral("The Printer Name you typed wasn't recognized."), vbOKOnly);
+    if (r.status != RawPrintResult::NoPrinter) return;
+    const QString text = QStringLiteral("The Printer Name you typed wasn't recognized.");
+    if (repeatedFailure(text)) return;
+    failureShown().boxUp = true;
+    MsgBox(text, vbOKOnly);
+    failureShown().boxUp = false;
 }
 
 // A capture that reached printBufferLimit is sent on as a job of its own (without the

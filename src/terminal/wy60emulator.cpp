@@ -7,6 +7,7 @@
 #include "app/vb.h"
 #include "commands/commands.h"
 #include "link/bytescan.h"
+#include "link/linkui.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
@@ -327,9 +328,7 @@ void Interpreter::accountCapture() {
     if (const qsizetype b = a.indexOf(' '); b >= 0) a.truncate(b);
     if (const qsizetype b = a.indexOf('~'); b >= 0) a.truncate(b);
     e.account = QString::fromLatin1(a).toUpper();
-    if (QWidget* df = terminal_p::findNamed(QStringLiteral("Dataform")))
-        df->setWindowTitle(getname(e.sessionnumber) + QLatin1Char('-') + e.account + QLatin1Char('-') +
-                           e.hostsession);
+    linkui::setSessionCaption({e.hostsession});
 }
 
 void Interpreter::printControls() {
@@ -766,11 +765,48 @@ qsizetype pieceEnd(const QByteArray& text) {
     return PieceLimit;
 }
 
+// Whether a long token may be taken in pieces without changing what it does. Not when
+// its leading sequence takes the whole token or reads on to a CR (the print capture of
+// ESC "d#", a label, the status line, a path to open, the dropped sequences), not on the
+// label rows (a reverse-video text there is one label, however long), and not when it
+// holds a character that a pass looks for anywhere in the token (the print controls,
+// SUB, BS SP BS, the account, the GUI switch).
+bool pieceable(const QByteArray& w) {
+    const int row = termwind()->cursorRow();
+    if (row >= 24) return false;
+    if (w.startsWith(ESC) && w.size() > 1) {
+        switch (w.at(1)) {
+        case STX:
+        case 'd':
+        case 'z':
+        case 'F':
+        case 'a':
+        case 'c':
+        case '0':
+        case '1':
+        case 'O':
+        case 'e':
+        case '\'':
+        case CRc: return false;
+        case '[':
+            if (w.startsWith("\x1b[?5i")) return false;
+            break;
+        case '=':
+            if (w.size() > 2 && uchar(w.at(2)) - 32 >= 24) return false;
+            break;
+        default: break;
+        }
+    }
+    for (const char c : w)
+        if (c == DC2 || c == DC4 || c == SUB || c == BS) return false;
+    return findText(w, "Account:") < 0 && findText(w, "\x1bH\x04G1") < 0;
+}
+
 }  // namespace
 
 void wy60emulator() {
     QByteArray& w = emul().worktext;
-    if (w.size() <= PieceLimit) {
+    if (w.size() <= PieceLimit || !pieceable(w)) {
         Interpreter().run();
         return;
     }
@@ -794,9 +830,60 @@ void wy60emulator() {
     }
 }
 
-QByteArray TerminalIdReply() {
+qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end) {
+    if (end <= pos) return -1;
+    TermWind* t = termwind();
     const EMULMAIN& e = emul();
-    QByteArray r = e.dashdefault == 1 ? "QPT" : "QPM";
+    const char* d = buf.constData();
+    qsizetype from = pos;
+    if (d[pos] == ESC) {
+        // only an attribute in front of the text: ESC "G" and its character
+        if (end - pos < 3 || d[pos + 1] != 'G') return -1;
+        if (t->cursorRow() >= 24) return d[pos + 2] == '4' ? pos : -1;
+        from = pos + 3;
+    } else if (t->cursorRow() >= 24 && e.videomode == 3) {
+        return pos;
+    }
+    // The last line of the text, written from the cursor or from column 0.
+    qsizetype c = t->cursorColumn();
+    for (qsizetype i = from; i < end; ++i) {
+        const uchar ch = uchar(d[i]);
+        if (ch == CRc || ch == LFc) {
+            c = 0;
+            from = i + 1;
+        } else if (ch < 32) {
+            return -1;  // other controls move the cursor their own way
+        }
+    }
+    qsizetype len = end - from;
+    const qsizetype cols = t->Columns();
+    if (len == 0 || cols <= 0) return -1;
+    if (c < 0) c = 0;
+    // Where the wrapping of text output leaves the cursor.
+    while (len > 0) {
+        if (cols < len + c) {
+            const qsizetype n = cols - c - 1;
+            if (n >= 1) {
+                c += n;
+                len -= n;
+            } else {
+                const qsizetype take = qMin(len, cols);
+                c = take;
+                len -= take;
+            }
+        } else {
+            c += len;
+            len = 0;
+        }
+    }
+    // Only the character that reaches the row's end waits: what comes before it is
+    // written the same either way.
+    return c == cols ? end - 1 : -1;
+}
+
+QByteArray TerminalIdReply(bool guiMode) {
+    const EMULMAIN& e = emul();
+    QByteArray r = guiMode || e.dashdefault == 1 ? "QPT" : "QPM";
     if (e.hostversion >= 1)
         r += "V" + QByteArray::number(QORBIN_VERSION_MAJOR) + '.' + QByteArray::number(QORBIN_VERSION_MINOR) + '.' +
              QByteArray::number(QORBIN_VERSION_PATCH);

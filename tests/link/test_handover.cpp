@@ -26,7 +26,7 @@ class HandoverTest : public LinkTest {};
 
 TEST_F(HandoverTest, DecisionTable) {
     const QList<HoldRow> rows = {
-        {"terminal mode hands over at once, even a lone ESC", 0, false, 1, {"\\e", "ab"}, {"\\e", "ab"}, ""},
+        {"terminal mode hands over at once, even a lone ESC", 0, false, 1, {"\\e", "Yb"}, {"\\e", "Yb"}, ""},
         {"screen + end check: held until ESC ZZ ends it", 1, true, 1, {"\\eH\\x04W1\\x04ab", "cd", "ef\\eZZ"},
          {"\\eH\\x04W1\\x04abcdef\\eZZ"}, ""},
         {"screen + end check: shorter than 3 is held", 1, true, 1, {"ab"}, {}, "ab"},

@@ -272,14 +272,16 @@ TEST_F(HostSessionsTest, RemoveEndsTheSessionAndReloads) {
     EXPECT_EQ(emul().hostsession, QString());
 }
 
-// Names the host's command line cannot take safely are refused with a box and nothing
-// is sent: the scenario sees only the one good session that follows.
+// Names the quoted dtach line cannot carry (a quote, "/", control characters, empty,
+// "." and "..") are refused with a box and nothing is sent; any other name, a host user
+// such as "j.doe@corp" included, goes out quoted.
 TEST_F(HostSessionsTest, HostileNamesAreRefused) {
-    ASSERT_TRUE(startHost("expect \"dtach -A ./KEZSESSIONS/'KEZ-ok_1.2' -r none /u1/uv/bin/uvdls\\r\"\n"
+    ASSERT_TRUE(startHost("expect \"dtach -A ./KEZSESSIONS/'x;reboot $(id)' -r none /u1/uv/bin/uvdls\\r\"\n"
                           "expect \"&RESUME&\\r\"\n"
+                          "expect \"dtach -A ./KEZSESSIONS/'j.doe@corp-07042026-15:04:05' -r none /u1/uv/bin/uvdls\\r\"\n"
                           "close\n",
                           true));
-    sessionsRecord("x;reboot\n$(id)\na b\n..\n'q'\nKEZ-ok_1.2|\n");
+    sessionsRecord("a/b\n..\n'q'\na\x01" "b\n.\nx;reboot $(id)|\n");
     sessionload();
     DashSessionList* l = dashSessionList();
     ASSERT_EQ(l->rowCount(), 8);
@@ -287,12 +289,16 @@ TEST_F(HostSessionsTest, HostileNamesAreRefused) {
         prompts.expectMsg(QStringLiteral("cannot be used on the host"));
         chooseSession(row, 0);
     }
-    emul().hostuser = QStringLiteral("j smith");
-    prompts.expectMsg(QStringLiteral("\"j smith-07042026-15:04:05\" cannot be used on the host"));
+    EXPECT_EQ(emul().hostsession, QString());
+    emul().hostuser = QStringLiteral("j/smith");
+    prompts.expectMsg(QStringLiteral("\"j/smith-07042026-15:04:05\" cannot be used on the host"));
     chooseSession(1, 0);
     EXPECT_EQ(emul().hostsession, QString());
     chooseSession(7, 0);
-    EXPECT_EQ(emul().hostsession, QStringLiteral("KEZ-ok_1.2"));
+    EXPECT_EQ(emul().hostsession, QStringLiteral("x;reboot $(id)"));
+    emul().hostuser = QStringLiteral("j.doe@corp");
+    chooseSession(1, 0);
+    EXPECT_EQ(emul().hostsession, QStringLiteral("j.doe@corp-07042026-15:04:05"));
     EXPECT_TRUE(scenarioPassed());
 }
 
@@ -305,8 +311,9 @@ TEST(SessionNames, NameCommandAndQuoting) {
     EXPECT_EQ(SessionCommand("kez-01022026-09:05:07"),
               QByteArray("dtach -A ./KEZSESSIONS/'kez-01022026-09:05:07' -r none /u1/uv/bin/uvdls\r"));
     EXPECT_EQ(shellQuoted("it's"), QByteArray("'it'\\''s'"));
-    for (const char* good : {"KEZ0001", "kez-01022026-09:05:07", "a.b_c", "..."})
+    for (const char* good : {"KEZ0001", "kez-01022026-09:05:07", "a.b_c", "...", "j.doe@corp", "a b", "$(x)", "`x`",
+                             "\xe9t\xe9"})
         EXPECT_TRUE(safeSessionName(good)) << good;
-    for (const char* bad : {"", ".", "..", "a/b", "a b", "a;b", "$(x)", "`x`", "a'b", "a\rb", "\xe9t\xe9"})
+    for (const char* bad : {"", ".", "..", "a/b", "a'b", "a\rb", "a\x7f", "\x1b"})
         EXPECT_FALSE(safeSessionName(bad)) << bad;
 }

@@ -61,7 +61,8 @@ TEST_F(NegotiationTest, AnswersThenTextInOnePiece) {
 }
 
 // Mended: commands the old negotiation never consumed (IAC IAC, NOP ...) and commands
-// split across reads no longer lose host text.
+// split across reads no longer lose host text; a command inside text is negotiated
+// like one at the head of a read.
 TEST_F(NegotiationTest, TextAfterAnyCommandsIsKept) {
     QByteArray nops;
     for (int i = 0; i < 1200; ++i) nops += "\\xff\\xf1";
@@ -70,7 +71,8 @@ TEST_F(NegotiationTest, TextAfterAnyCommandsIsKept) {
                           "send \"\\xff\\xfa\\x18\"\nwait 300\nsend \"\\x01\\xff\\xf0\"\n"
                           "expect \"\\xff\\xfa\\x18\\x00wy60\\xff\\xf0\"\n"
                           "wait 200\nsend \"\\xff\"\nwait 300\nsend \"\\xfftwo\"\n"
-                          "send \"\\exabc\\xff\\xfd\\x18\"\nwait 200\nsend \"\\xff\\xfd\\x01\"\nexpect \"\\xff\\xfd\\x01\"\n"
+                          "send \"\\exabc\\xff\\xfd\\x18\"\nwait 200\nsend \"\\xff\\xfd\\x01\"\n"
+                          "expect \"\\xff\\xfb\\x18\\xff\\xfd\\x01\"\n"
                           "send \"\\eend\"\nexpect-close\n",
                           {QStringLiteral("--once")}));
     ASSERT_TRUE(connectTo(QStringLiteral("Telnet"), QStringLiteral("telnet")));
@@ -78,7 +80,7 @@ TEST_F(NegotiationTest, TextAfterAnyCommandsIsKept) {
     const QByteArray all = tokensJoined();
     EXPECT_TRUE(all.startsWith("one")) << "1,200 commands in front of the text lose nothing";
     EXPECT_TRUE(all.contains(bytes("\\xfftwo"))) << "IAC IAC split across reads is the data byte 255";
-    EXPECT_TRUE(all.contains(bytes("\\exabc\\xff\\xfd\\x18"))) << "a command after text stays text, unanswered";
+    EXPECT_TRUE(all.contains(bytes("\\exabc\\eend"))) << "a command after text is answered and never shown";
     dconnect(1);
     EXPECT_TRUE(scenarioPassed());
 }

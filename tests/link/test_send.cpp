@@ -61,7 +61,7 @@ TEST_F(SendTest, LinkDown) {
 }
 
 TEST_F(SendTest, LinkUpBytesAndLog) {
-    ASSERT_TRUE(startHost("expect \"Q\\rp\\rA\\x01&KEEPALIVE&\\xff\\x00\"\nexpect \"secret\\r\"\nexpect \"pw\"\nexpect-close\n",
+    ASSERT_TRUE(startHost("expect \"Q\\rp\\rA\\x01&KEEPALIVE&\\xff\\xff\\x00\"\nexpect \"secret\\r\"\nexpect \"pw\"\nexpect-close\n",
                           {QStringLiteral("--once")}));
     ASSERT_TRUE(connectTo(QStringLiteral("Telnet"), QStringLiteral("telnet")));
     openDebugLog();

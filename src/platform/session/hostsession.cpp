@@ -98,7 +98,26 @@ void HostSession::disconnectFromHost() {
     if (was) Q_EMIT disconnected();
 }
 
+void HostSession::setClientCertificate(const QSslCertificate& cert, const QSslKey& key) {
+    clientCert = cert;
+    clientKey = key;
+}
+
 void HostSession::send(const QByteArray& bytes) {
+    if ((proto == Telnet || proto == Ssl) && bytes.contains('\xff')) {
+        QByteArray escaped = bytes;
+        escaped.replace(QByteArrayLiteral("\xff"), QByteArrayLiteral("\xff\xff"));
+        write(escaped);
+        return;
+    }
+    write(bytes);
+}
+
+void HostSession::sendCommand(const QByteArray& bytes) { write(bytes); }
+
+bool HostSession::lowDelay() const { return transport && transport->lowDelay(); }
+
+void HostSession::write(const QByteArray& bytes) {
     if (!connectedFlag || !transport)
         throw AppError(LinkLost, QStringLiteral("The connection to the host has been lost"));
     if (bytes.isEmpty()) return;

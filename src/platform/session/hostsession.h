@@ -7,12 +7,19 @@
 //   with one of the numbers below and are also signalled through connected(code, text).
 // - received() is always delivered through a queued call, never from inside the
 //   socket's own notification; read() then takes the bytes.
-// - Bytes go out exactly as given (no Telnet escaping, no line-end translation).
+// - send() takes host data: over Telnet and Telnet over TLS each byte 255 goes out as
+//   IAC IAC (RFC 854), over SSH as it is. sendCommand() sends bytes exactly as given
+//   (the Telnet negotiation's answers). No line-end translation either way.
+// - Telnet and TLS sockets run with the low-delay option (no Nagle wait on small writes).
+// - TLS: a client certificate set with setClientCertificate() is presented when the host
+//   asks for one.
 // - Host identity: SSH host keys are recorded in a known-hosts file at the first
 //   connection to a host and must match afterwards; TLS certificates must verify
 //   against the system CAs plus an optional CA file. Either failure refuses the link.
 #include <QByteArray>
 #include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <memory>
 
@@ -59,8 +66,15 @@ public:
     // The host name of the last connect ("" before).
     QString name() const { return hostName; }
 
+    // A certificate and its private key presented to a TLS host that asks for one
+    // (null ones: none).
+    void setClientCertificate(const QSslCertificate& cert, const QSslKey& key);
+
     // Throws AppError(LinkLost) when the link is down or the write fails.
     void send(const QByteArray& bytes);
+    void sendCommand(const QByteArray& bytes);
+    // Whether the link's socket runs with the low-delay option (Telnet and TLS).
+    bool lowDelay() const;
     qint64 bytesAvailable() const;
     // Takes up to maxBytes (all when negative) of the host output received so far.
     QByteArray read(qint64 maxBytes = -1);
@@ -82,6 +96,7 @@ private:
     void transportData();
     void transportClosed();
 
+    void write(const QByteArray& bytes);
     void queueReceived();
     void queueDisconnected();
 
@@ -89,6 +104,8 @@ private:
     QString userName;
     QString pass;
     QString caFile;
+    QSslCertificate clientCert;
+    QSslKey clientKey;
     QString knownHosts;
     QByteArray termType = "wy60";
     int termColumns = 80;

@@ -14,6 +14,7 @@ public:
     // Queues bytes for the host; false when the link is down.
     virtual bool write(const QByteArray& bytes) = 0;
     virtual qint64 available() const = 0;
+    virtual bool lowDelay() const { return false; }
     virtual QByteArray take(qint64 maxBytes) = 0;
 
 protected:
@@ -25,6 +26,8 @@ protected:
     const QString& userName() const { return session->userName; }
     const QString& password() const { return session->pass; }
     const QString& caFile() const { return session->caFile; }
+    const QSslCertificate& clientCertificate() const { return session->clientCert; }
+    const QSslKey& clientKey() const { return session->clientKey; }
     QString knownHostsFile() const;
     const QByteArray& termType() const { return session->termType; }
     int termColumns() const { return session->termColumns; }

@@ -1,4 +1,5 @@
 // Telnet over TCP and over TLS: the bytes of a QTcpSocket / QSslSocket, unchanged.
+// The socket runs with the low-delay option once the link is up.
 #include "platform/session/hosttransport.h"
 
 #include <QFile>
@@ -35,6 +36,10 @@ public:
                 conf.setCaCertificates(cas);
             }
             conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+            if (!clientCertificate().isNull() && !clientKey().isNull()) {
+                conf.setLocalCertificate(clientCertificate());
+                conf.setPrivateKey(clientKey());
+            }
             s->setSslConfiguration(conf);
             QObject::connect(s, &QSslSocket::encrypted, s, [this] { linkUp(); });
             QObject::connect(s, &QSslSocket::sslErrors, s, [this](const QList<QSslError>& errors) {
@@ -91,6 +96,10 @@ public:
 
     qint64 available() const override { return buf.size(); }
 
+    bool lowDelay() const override {
+        return sock && sock->socketOption(QAbstractSocket::LowDelayOption).toInt() != 0;
+    }
+
     QByteArray take(qint64 maxBytes) override {
         const qint64 n = qMin<qint64>(maxBytes, buf.size());
         QByteArray out = buf.left(n);
@@ -103,6 +112,9 @@ private:
     void linkUp() {
         if (open) return;
         open = true;
+        // Every keystroke and negotiation answer is a small write: send each at once
+        // instead of waiting for the host's delayed acknowledgement.
+        sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         ready();
         pump();
     }

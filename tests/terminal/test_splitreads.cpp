@@ -1,0 +1,186 @@
+// The same host bytes give the same terminal however the network cuts them into reads:
+// each stream of the table goes through the receive hand-over in one read, one byte at
+// a time and in random reads (fixed seeds), and the screen text, cursor, status line,
+// function-key labels, print job and what went back to the host must all agree.
+#include "terminal_fixture.h"
+
+#include "link/handover.h"
+#include "link/receiveroad.h"
+#include "platform/printer/rawprint.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+namespace {
+
+struct Outcome {
+    QList<QByteArray> rows;  // rows 0..23
+    QByteArray status;       // row 24
+    QByteArray row25;
+    int row = 0, col = 0;
+    QStringList labels;
+    QByteArray printbuffer;
+    int printing = 0, printtransparent = 0;
+    QByteArray sent;  // to the host: Telnet answers, identity reply
+
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << "cursor " << o.row << "," << o.col << "\n";
+    for (int r = 0; r < o.rows.size(); ++r)
+        if (!o.rows[r].trimmed().isEmpty()) *os << r << ": [" << o.rows[r].toStdString() << "]\n";
+    *os << "status [" << o.status.toStdString() << "]\n25: [" << o.row25.toStdString() << "]\nlabels ["
+        << o.labels.join(QLatin1Char('|')).toStdString() << "]\nprint " << o.printing << o.printtransparent << " ["
+        << o.printbuffer.left(80).toStdString() << "] " << o.printbuffer.size() << "\nsent ["
+        << o.sent.toHex(' ').toStdString() << "]\n";
+}
+
+QByteArray demoOutput() {
+    QFile f(QStringLiteral(QORBIN_SOURCE_DIR "/tests/terminal/data/kezhost_demo_wy60.bin"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray report(int bytes) {
+    QByteArray r;
+    for (int line = 1; r.size() < bytes; ++line)
+        r += "REPORT LINE " + QByteArray::number(line).rightJustified(4, '0') + QByteArray(40, '.') + "\r\n";
+    return r.left(bytes);
+}
+
+}  // namespace
+
+class SplitReadsTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        makeDataform();
+        // No scheduler: an ended print job is kept in printbuffer and reported once.
+        QTcpServer closed;
+        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(port).toLatin1());
+        resetPrintServer();
+    }
+    void TearDown() override {
+        qunsetenv("CUPS_SERVER");
+        resetPrintServer();
+        TerminalTest::TearDown();
+    }
+
+    void fresh() {
+        resetTermwind();
+        term()->show();
+        term()->setForeColor(NormalFore);
+        term()->setBackColor(NormalBack);
+        EMULMAIN& e = emul();
+        e.HOLDTEXT.clear();
+        e.receivebuffer.clear();
+        receiveRoad().resetAll();
+        e.guimode = 0;
+        e.loginstate = 5;
+        e.graphicsmode = 0;
+        e.videomode = 1;
+        e.printing = e.printtransparent = 0;
+        e.printbuffer.clear();
+        e.account.clear();
+        for (int b = 1; b <= 2; ++b)
+            for (int i = 1; i <= fkeybar->bar(b)->count(); ++i) fkeybar->bar(b)->control(i)->setCaption(QString());
+        clearSent();
+    }
+
+    Outcome feed(const QByteArray& stream, const QList<qsizetype>& cuts, bool prints) {
+        fresh();
+        if (prints) prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
+        qsizetype from = 0;
+        for (qsizetype to : cuts) {
+            receiveText(stream.mid(from, to - from));
+            from = to;
+        }
+        receiveText(stream.mid(from));
+        Outcome o;
+        for (int r = 0; r < 24; ++r) o.rows << row(r);
+        o.status = row(24);
+        o.row25 = row(25);
+        o.row = term()->cursorRow();
+        o.col = term()->cursorColumn();
+        for (int b = 1; b <= 2; ++b)
+            for (int i = 1; i <= fkeybar->bar(b)->count(); ++i) o.labels << fkeybar->bar(b)->control(i)->caption();
+        const EMULMAIN& e = emul();
+        o.printbuffer = e.printbuffer;
+        o.printing = e.printing;
+        o.printtransparent = e.printtransparent;
+        o.sent = sent();
+        return o;
+    }
+};
+
+TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
+    const QByteArray demo = demoOutput();
+    ASSERT_FALSE(demo.isEmpty()) << "the recorded demo output is missing";
+    struct Stream {
+        const char* name;
+        QByteArray bytes;
+        bool prints = false;
+    };
+    const QByteArray iac("\xff", 1);
+    const QList<Stream> streams = {
+        {"kezhost's Wyse 60 demo", demo},
+        {"status line", "\x1b=%%abc\x1b" "FKEZ DEMO  Account:DEMO  Customer inquiry\rnext\x1b=&&more"},
+        {"labels by sequence",
+         "\x1bz0HELP\r\x1bz7BACK\r\x1bzPSHIFT ONE\r\x1bz)\r\x1bz0~tip only\r\x1b=!!after"},
+        {"label row in reverse video", "\x1b=95\x1bG4F3 LABEL\x1bG0\x1b=8!\x1bG4KEY ONE\x1bG0\x1b=!!x"},
+        {"long label row", "\x1b=8!\x1bG4" + QByteArray(2500, 'L') + "\x1bG0\x1b=!!x"},
+        {"cursor addressing, both forms", "\x1b=!!X\x1b" "a10R20CY\x1b" "a3R5CZ\x1b=7Olast\x1b" "a100R300Cclamped"},
+        {"graphics", "\x1bH\x02" "2::::3\x1bH\x03\x1b=\"!\x1bH\x02" "6  6\x1bH\x03\x1b=#!\x1bH\x02" "1::::5\x1bH\x03"
+                     "\x1b=$!plain 2::3"},
+        {"attributes", "\x1bG4rev\x1bG0 \x1bG1dim\x1bG0 \x1bG8under\x1bGpdimmer\x1bG0\x1b=$!end"},
+        {"transparent print", "before\x1b[?5i\x12" "line one\r\nline two\r\n\x1b=!!in print\x1b[?4iafter", true},
+        {"print capture of a long report", "x\x1b" "d#" + report(3600) + "\x1b[?4iy", true},
+        {"an 81-character line", QByteArray(81, 'a') + "\r\n" + QByteArray(80, 'b') + "\r\n" + QByteArray(79, 'c') + "d"},
+        {"Telnet commands inside text", "ab" + iac + iac + "cd" + iac + "\xf1" "ef\x1b=" + iac + "\xfb\x01" "%(g" +
+                                            iac + "\xfd\x18" "h\x1b" "FSTA" + iac + "\xfa\x18\x01" + iac +
+                                            "\xf0TUS\ri" + iac + iac + "j"},
+    };
+    for (const Stream& s : streams) {
+        SCOPED_TRACE(s.name);
+        const Outcome whole = feed(s.bytes, {}, s.prints);
+        QList<qsizetype> everyByte;
+        for (qsizetype i = 1; i < s.bytes.size(); ++i) everyByte << i;
+        EXPECT_EQ(feed(s.bytes, everyByte, s.prints), whole) << "one byte per read";
+        for (quint32 seed = 1; seed <= 12; ++seed) {
+            QRandomGenerator rng(seed);
+            QList<qsizetype> cuts;
+            for (qsizetype at = 0;;) {
+                at += 1 + rng.bounded(seed % 3 == 0 ? 64 : 9);
+                if (at >= s.bytes.size()) break;
+                cuts << at;
+            }
+            EXPECT_EQ(feed(s.bytes, cuts, s.prints), whole) << "seed " << seed;
+        }
+    }
+}
+
+// The issue's two reproductions, checked by what they show.
+TEST_F(SplitReadsTest, CutSequenceAndLongCapture) {
+    // ESC "=" in one read, its address and text in the next.
+    Outcome o = feed("\x1b=!!X", {2}, false);
+    EXPECT_EQ(o.rows[1].mid(1, 1), "X");
+    EXPECT_EQ(o.rows[0].trimmed(), "");
+    // A report of 3,600 bytes after ESC "d#" in one read is captured whole.
+    const QByteArray r = report(3600);
+    o = feed("\x1b" "d#" + r, {}, false);
+    EXPECT_EQ(o.printbuffer, r);
+    EXPECT_EQ(o.printtransparent, 1);
+    for (const QByteArray& line : o.rows) EXPECT_EQ(line.trimmed(), "") << "nothing of it is shown";
+}
+
+// A piece kept back for a completion that never comes goes on as the Parts say once no
+// read follows for a moment (the host may be waiting for the operator).
+TEST_F(SplitReadsTest, HeldPieceGoesOnWhenNothingFollows) {
+    fresh();
+    receiveText("\x1b" "Fno CR here");
+    EXPECT_EQ(rowTrimmed(0), "") << "held for the next read";
+    EXPECT_TRUE(waitUntil([] { return rowTrimmed(0) == "no CR here"; }, 3000));
+}
