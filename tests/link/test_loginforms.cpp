@@ -6,15 +6,19 @@
 #include "app/settings.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"
+#include "link/login.h"
 #include "link/quicklogin.h"
 #include "link/session.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 class LoginFormsTest : public LinkTest {
 protected:
@@ -158,7 +162,46 @@ TEST_F(LoginFormsTest, KeepAliveTakesEffectOnlyWhileTheCommandIsChecked) {
     linkui::setKeepAliveCommandChecked(true);
     k.cmdok->click();
     EXPECT_EQ(emul().keepalive, 5000);
+    // An OK with 0 stops the timer; a later OK with an interval starts it again.
+    QTimer* timer = linkui::keepAliveTimer();
+    k.KeepAliveInterval->setText(QStringLiteral("0"));
+    k.cmdok->click();
+    EXPECT_FALSE(timer->isActive());
+    k.KeepAliveInterval->setText(QStringLiteral("30000"));
+    k.cmdok->click();
+    EXPECT_EQ(emul().keepalive, 30000);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 30000);
     linkui::setKeepAliveCommandChecked(false);
+    timer->stop();
+}
+
+// A setprotocol failure is step 9's failure like any other: the question, the
+// disconnect, and the answer acted on.
+TEST_F(LoginFormsTest, SetprotocolFailureAnswers) {
+    KezLogin& k = filled();
+    k.hide();
+    createsession(1);
+    WriteConfigValue(QStringLiteral("SslPassword"), QStringLiteral("nocert"));
+    QDir().mkpath(clientCertificateFolder());
+    QFile bad(clientCertificateFolder() + QStringLiteral("/nocert.pem"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a certificate");
+    bad.close();
+    EMULMAIN& e = emul();
+    e.hostprotocol = QStringLiteral("SSL");
+    e.loginstyle = QStringLiteral("UNIX");
+    prompts.expectMsg(QStringLiteral("Failed to Connect to "), vbNo);
+    EXPECT_EQ(OpenTelnetConnection(0), 0);
+    EXPECT_EQ(e.loginstyle, QStringLiteral("nt")) << "No in mode 0";
+    e.loginstyle = QStringLiteral("UNIX");
+    prompts.expectMsg(QStringLiteral("Failed to Connect to "), vbNo);
+    EXPECT_EQ(OpenTelnetConnection(1), 2) << "No in mode 1";
+    EXPECT_EQ(e.loginstyle, QStringLiteral("UNIX"));
+    prompts.expectMsg(QStringLiteral("Failed to Connect to "), vbYes);
+    EXPECT_EQ(OpenTelnetConnection(1), 0);
+    EXPECT_EQ(e.hostname, QString()) << "Yes: the operator retries from the settings form";
+    EXPECT_TRUE(k.isVisible());
 }
 
 TEST_F(LoginFormsTest, UseLoginUserCopiesOnceAtTheClick) {

@@ -9,6 +9,7 @@
 #include "link/kezlogin.h"
 #include "link/senddata.h"
 #include "link/session.h"
+#include "platform/session/hostsession.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +65,7 @@ TEST_F(SendTest, LinkUpBytesAndLog) {
     ASSERT_TRUE(startHost("expect \"Q\\rp\\rA\\x01&KEEPALIVE&\\xff\\xff\\x00\"\nexpect \"secret\\r\"\nexpect \"pw\"\nexpect-close\n",
                           {QStringLiteral("--once")}));
     ASSERT_TRUE(connectTo(QStringLiteral("Telnet"), QStringLiteral("telnet")));
+    EXPECT_TRUE(sessionTable().at(1)->lowDelay()) << "Telnet runs with the low-delay option";
     openDebugLog();
     EMULMAIN& e = emul();
     e.fieldcounter = "9";
@@ -75,7 +77,7 @@ TEST_F(SendTest, LinkUpBytesAndLog) {
     e.lastanswered = "1";
     senddatareq(KeepAliveMessage());
     EXPECT_EQ(e.lastanswered, "9") << "senddatareq counts even a keep-alive";
-    senddata(QByteArray("\xff\x00", 2));
+    senddata(QByteArray("\xff\x00", 2));  // a data byte 255 travels as IAC IAC
     senddatareq("secret\r", true);
     senddata("pw", true);
     EXPECT_EQ(sentLines(), (QList<QByteArray>{"p\r", "A", "\x01&KEEPALIVE&", "*******", "**"}));

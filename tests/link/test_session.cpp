@@ -168,15 +168,62 @@ TEST_F(SessionTest, TlsTrustedAndUntrusted) {
     EXPECT_TRUE(scenarioPassed());
 }
 
+// setprotocol presents the client certificate that the SSL password setting names (from
+// the certificate store beside the settings file); a host that asks for one accepts it.
+TEST_F(SessionTest, TlsClientCertificate) {
+    if (!makeCertificates()) GTEST_SKIP() << "the openssl command is needed to make the test certificates";
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("openssl"), args);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    const QDir store(clientCertificateFolder());
+    ASSERT_TRUE(QDir().mkpath(store.path()));
+    ASSERT_TRUE(run({QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                     QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                     store.filePath(QStringLiteral("desk1.key")), QStringLiteral("-out"), path(QStringLiteral("c.csr")),
+                     QStringLiteral("-subj"), QStringLiteral("/CN=Qorbin Desk")}));
+    ASSERT_TRUE(run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), path(QStringLiteral("c.csr")),
+                     QStringLiteral("-CA"), path(QStringLiteral("ca.pem")), QStringLiteral("-CAkey"),
+                     path(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"), QStringLiteral("-days"),
+                     QStringLiteral("2"), QStringLiteral("-out"), store.filePath(QStringLiteral("desk1.pem"))}));
+    ASSERT_TRUE(startHost("send \"with certificate\"\nexpect \"\\xff\\xffack\"\nexpect-close\n",
+                          {QStringLiteral("--tls-cert"), path(QStringLiteral("host.pem")), QStringLiteral("--tls-key"),
+                           path(QStringLiteral("host.key")), QStringLiteral("--tls-client-ca"), path(QStringLiteral("ca.pem"))}));
+    WriteConfigValue(QStringLiteral("SslCaFile"), path(QStringLiteral("ca.pem")));
+    WriteConfigValue(QStringLiteral("SslPassword"), QStringLiteral("desk1"));
+    ASSERT_TRUE(connectTo(QStringLiteral("SSL"), QStringLiteral("tls")));
+    EXPECT_FALSE(host.waitForEvent(QStringLiteral("tls client Qorbin Desk"), 5000).isEmpty());
+    ASSERT_TRUE(waitForTokens("with certificate"));
+    EXPECT_TRUE(sessionTable().at(1)->lowDelay()) << "TLS runs with the low-delay option";
+    senddata("\xff" "ack");  // a data byte 255 travels as IAC IAC
+    dconnect(1);
+    EXPECT_TRUE(scenarioPassed());
+
+    // A named certificate whose key cannot be read is refused before any connection.
+    QFile::remove(store.filePath(QStringLiteral("desk1.key")));
+    try {
+        setprotocol(QStringLiteral("SSL"), 1);
+        ADD_FAILURE() << "a certificate without its key was accepted";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number, HostSession::ProtocolFailed);
+        EXPECT_TRUE(e.description.contains(QLatin1String("desk1"))) << e.description.toStdString();
+    }
+    // No name: no certificate.
+    WriteConfigValue(QStringLiteral("SslPassword"), QString());
+    EXPECT_TRUE(loadClientCertificate(QString()).cert.isNull());
+}
+
 TEST_F(SessionTest, SshLoginPtyAndWrongPassword) {
-    ASSERT_TRUE(startHost("send \"over ssh\"\nexpect \"ack\"\nexpect-close\n"));
+    ASSERT_TRUE(startHost("send \"over ssh\"\nexpect \"\\xffack\"\nexpect-close\n"));
     emul().hostuser = QStringLiteral("demo");
     emul().hostpassword = QStringLiteral("demo");
     emul().termrows = 26;
     ASSERT_TRUE(connectTo(QStringLiteral("SSH"), QStringLiteral("ssh")));
     EXPECT_FALSE(host.waitForEvent(QStringLiteral("pty \"wy60\" 80x26 user=\"demo\"")).isEmpty());
     ASSERT_TRUE(waitForTokens("over ssh"));
-    senddata("ack");
+    senddata("\xff" "ack");  // SSH carries the byte as it is
     dconnect(1);
     EXPECT_TRUE(scenarioPassed());
 

@@ -1,6 +1,7 @@
 // The screen model: PositionText per video mode, keys, lists and the bounds.
 #include "screentest.h"
 
+#include "link/terminalreceive.h"
 #include "screen/screen.h"
 #include "screen/screenlimits.h"
 
@@ -62,6 +63,24 @@ TEST_F(ScreenModel, GridCellGoesToGridcellsOnly) {
     EXPECT_TRUE(e.displayitems.isEmpty());
     EXPECT_EQ(e.itemcount[2], 0);
     EXPECT_EQ(e.displaycount[2], 0);
+}
+
+// One limit for the grid-cell store, whoever fills it, and the cells go when the
+// screen they belong to is cleared: a long session with many grids never fills it.
+TEST_F(ScreenModel, GridCellStoreHasOneLimitAndGoesWithItsScreen) {
+    EMULMAIN& e = emul();
+    for (int i = 0; i < 30000; ++i) ASSERT_TRUE(storeGridCell("9:" + QByteArray::number(i) + ":1", "c"));
+    store(1, 5, 1, "L,3,2,5|42");  // beyond the screen model's old limit of its own
+    EXPECT_EQ(e.gridcells.value("3:2:5"), "42");
+    while (e.gridcells.size() < MaxGridCells) storeGridCell("8:" + QByteArray::number(e.gridcells.size()) + ":1", "c");
+    EXPECT_FALSE(storeGridCell("7:7:7", "new")) << "a new cell beyond the limit is refused";
+    EXPECT_TRUE(storeGridCell("3:2:5", "43")) << "a stored cell is still replaced";
+    prompts.expectMsg(QStringLiteral("ERROR 7"), vbIgnore);
+    store(1, 5, 1, "L,7,7,7|x");
+    clearSlotLists(e.screennumber);
+    EXPECT_TRUE(e.gridcells.isEmpty());
+    store(1, 5, 1, "L,7,7,7|x");
+    EXPECT_EQ(e.gridcells.value("7:7:7"), "x");
 }
 
 TEST_F(ScreenModel, DimItemIsCutAtEotAndAppendedToBothNameLists) {

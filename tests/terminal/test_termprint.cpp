@@ -4,6 +4,8 @@
 #include "platform/printer/rawprint.h"
 #include "terminal_fixture.h"
 
+#include "link/handover.h"
+
 #include <cups/cups.h>
 
 namespace {
@@ -160,6 +162,27 @@ TEST_F(TerminalTest, NoDefaultPrinter) {
     EXPECT_TRUE(PrintCapture(token));
     EXPECT_TRUE(emul().printbuffer.isEmpty());
     EXPECT_EQ(emul().printtransparent, 1);
+    qunsetenv("CUPS_SERVER");
+    resetPrintServer();
+}
+
+// Host output full of DC4 with no printer: one box per hand-over, the repeats go to the
+// debug log only.
+TEST_F(TerminalTest, RepeatedPrintFailuresShowOneBox) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(port).toLatin1());
+    resetPrintServer();
+    QByteArray flood;
+    for (int i = 0; i < 40; ++i) flood += "x\x14\r\n";
+    prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
+    receiveText(flood);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
+    receiveText("y\x14z\x14");
+    EXPECT_EQ(prompts.shown().size(), 2u) << "a later hand-over shows it again, once";
     qunsetenv("CUPS_SERVER");
     resetPrintServer();
 }

@@ -1,5 +1,8 @@
 // Telnet over TLS on 127.0.0.1: the TLS handshake, then the same host dialogue as Telnet.
 //   --tls-cert FILE --tls-key FILE   the server certificate chain and key (PEM)
+//   --tls-client-ca FILE             ask every client for a certificate signed by this CA
+//                                    (PEM) and refuse one without; an accepted client is
+//                                    reported as the event "tls client <subject CN>"
 // Without them the host makes a self-signed certificate for "localhost" / 127.0.0.1 with
 // the openssl command at the first connection (kept for the host's lifetime).
 
@@ -31,7 +34,9 @@ protected:
 class TlsService : public HostService {
 public:
     QString name() const override { return QStringLiteral("tls"); }
-    QStringList optionNames() const override { return {QStringLiteral("tls-cert"), QStringLiteral("tls-key")}; }
+    QStringList optionNames() const override {
+        return {QStringLiteral("tls-cert"), QStringLiteral("tls-key"), QStringLiteral("tls-client-ca")};
+    }
 
     quint16 listen(const HostContext& ctx, quint16 wantedPort, QString* error) override {
         const QString cert = ctx.option(QStringLiteral("tls-cert"));
@@ -41,6 +46,14 @@ public:
             return 0;
         }
         if (!cert.isEmpty() && !load(cert, key, error)) return 0;
+        const QString clientCa = ctx.option(QStringLiteral("tls-client-ca"));
+        if (!clientCa.isEmpty()) {
+            m_clientCas = QSslCertificate::fromPath(clientCa, QSsl::Pem);
+            if (m_clientCas.isEmpty()) {
+                *error = QStringLiteral("cannot read the client CA %1").arg(clientCa);
+                return 0;
+            }
+        }
         m_server = std::make_unique<TlsServer>();
         m_server->onIncoming = [this](qintptr fd) { accept(fd); };
         if (!m_server->listen(QHostAddress::LocalHost, wantedPort)) {
@@ -108,8 +121,16 @@ private:
             delete s;
             return;
         }
-        s->setSslConfiguration(m_config);
+        QSslConfiguration conf = m_config;
+        if (!m_clientCas.isEmpty()) {
+            conf.setCaCertificates(m_clientCas);
+            conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        }
+        s->setSslConfiguration(conf);
         QObject::connect(s, &QSslSocket::encrypted, s, [s] {
+            if (!s->peerCertificate().isNull())
+                hostEvent(QStringLiteral("tls"),
+                          QStringLiteral("client ") + s->peerCertificate().subjectInfo(QSslCertificate::CommonName).join(u','));
             QObject::disconnect(s, &QAbstractSocket::errorOccurred, s, nullptr);
             HostConnection::serve(new SocketChannel(s, QStringLiteral("tls")));
         });
@@ -122,6 +143,7 @@ private:
 
     std::unique_ptr<TlsServer> m_server;
     QSslConfiguration m_config;
+    QList<QSslCertificate> m_clientCas;
     bool m_loaded = false;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
