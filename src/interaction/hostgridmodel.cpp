@@ -3,6 +3,7 @@
 #include "app/emulmain.h"
 #include "app/text8bit.h"
 #include "interaction/fieldkeys.h"
+#include "link/terminalreceive.h"
 #include "platform/editbox/editbox.h"
 #include "platform/termctl/keymap.h"
 
@@ -29,7 +30,7 @@ std::optional<QByteArray> hostGridSupplied(int grid, int row, int column) {
 
 void hostGridStore(int grid, int row, int column, const QByteArray& text) {
     if (row <= 0 || column <= 0) return;
-    emul().gridcells.insert(gridCellKey(grid, row, column), text);
+    storeGridCell(gridCellKey(grid, row, column), text);
 }
 
 HostGridModel::HostGridModel(int gridIndex, QObject* parent) : QAbstractTableModel(parent), grid(gridIndex) {}
