@@ -38,6 +38,11 @@ constexpr char RS = 30;
 const QByteArray clearEol = QByteArrayLiteral("\x1b[K");
 const QByteArray clearScreen = QByteArrayLiteral("\x1b[2J");
 
+// ESC and one of these: the sequence is dropped with the whole token.
+bool dropsWholeToken(char c) {
+    return c == 'c' || c == '0' || c == '1' || c == 'O' || c == 'e' || c == '\'' || c == CRc;
+}
+
 bool isLabelKey(char k) { return (k >= '0' && k <= ';') || (k >= 'P' && k <= '['); }
 
 // The Wyse graphics characters of linedrawtable turned into their PC codes, pair 1
@@ -409,15 +414,6 @@ Interpreter::Next Interpreter::dispatch() {
         }
         w.clear();
         return Next::TextOutput;
-    case 'c':
-    case '0':
-    case '1':
-    case 'O':
-    case 'e':
-    case '\'':
-    case CRc:
-        w.clear();
-        return Next::TextOutput;
     case 'E':
         insertLine();
         w.remove(0, 2);
@@ -504,6 +500,7 @@ Interpreter::Next Interpreter::dispatch() {
         w.remove(0, 3);
         return Next::TextOutput;
     default:
+        if (dropsWholeToken(c)) w.clear();
         return Next::TextOutput;
     }
 }
@@ -780,21 +777,16 @@ bool pieceable(const QByteArray& w) {
         case 'd':
         case 'z':
         case 'F':
-        case 'a':
-        case 'c':
-        case '0':
-        case '1':
-        case 'O':
-        case 'e':
-        case '\'':
-        case CRc: return false;
+        case 'a': return false;
         case '[':
             if (w.startsWith("\x1b[?5i")) return false;
             break;
         case '=':
             if (w.size() > 2 && uchar(w.at(2)) - 32 >= 24) return false;
             break;
-        default: break;
+        default:
+            if (dropsWholeToken(w.at(1))) return false;
+            break;
         }
     }
     for (const char c : w)

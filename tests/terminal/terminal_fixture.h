@@ -7,6 +7,7 @@
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/desktop/desktopshell.h"
+#include "platform/printer/rawprint.h"
 #include "platform/termctl/termwind.h"
 #include "support/fixtures.h"
 #include "terminal/terminal.h"
@@ -78,6 +79,21 @@ protected:
             at(r, 0);
             term()->write("row" + QByteArray::number(r).rightJustified(2, '0'));
         }
+    }
+
+    // A print scheduler that cannot be reached: there is no default printer.
+    static bool useNoPrintServer() {
+        QTcpServer closed;
+        if (!closed.listen(QHostAddress::LocalHost, 0)) return false;
+        const quint16 port = closed.serverPort();
+        closed.close();
+        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(port).toLatin1());
+        resetPrintServer();
+        return true;
+    }
+    static void useDefaultPrintServer() {
+        qunsetenv("CUPS_SERVER");
+        resetPrintServer();
     }
 
     // Session 1 over Telnet to a socket of the test, which plays the host.

@@ -6,7 +6,6 @@
 
 #include "link/handover.h"
 #include "link/receiveroad.h"
-#include "platform/printer/rawprint.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -56,16 +55,10 @@ protected:
         TerminalTest::SetUp();
         makeDataform();
         // No scheduler: an ended print job is kept in printbuffer and reported once.
-        QTcpServer closed;
-        ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = closed.serverPort();
-        closed.close();
-        qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(port).toLatin1());
-        resetPrintServer();
+        ASSERT_TRUE(useNoPrintServer());
     }
     void TearDown() override {
-        qunsetenv("CUPS_SERVER");
-        resetPrintServer();
+        useDefaultPrintServer();
         TerminalTest::TearDown();
     }
 

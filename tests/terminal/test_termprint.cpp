@@ -143,13 +143,7 @@ TEST_F(TerminalPrintTest, CaptureWithoutEndIsSentOnAtTheLimit) {
 }
 
 TEST_F(TerminalTest, NoDefaultPrinter) {
-    // A scheduler that cannot be reached has no default printer.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(port).toLatin1());
-    resetPrintServer();
+    ASSERT_TRUE(useNoPrintServer());
     emul().printbuffer = "keep me";
     prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
     PrintSub();
@@ -162,19 +156,13 @@ TEST_F(TerminalTest, NoDefaultPrinter) {
     EXPECT_TRUE(PrintCapture(token));
     EXPECT_TRUE(emul().printbuffer.isEmpty());
     EXPECT_EQ(emul().printtransparent, 1);
-    qunsetenv("CUPS_SERVER");
-    resetPrintServer();
+    useDefaultPrintServer();
 }
 
 // Host output full of DC4 with no printer: one box per hand-over, the repeats go to the
 // debug log only.
 TEST_F(TerminalTest, RepeatedPrintFailuresShowOneBox) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(port).toLatin1());
-    resetPrintServer();
+    ASSERT_TRUE(useNoPrintServer());
     QByteArray flood;
     for (int i = 0; i < 40; ++i) flood += "x\x14\r\n";
     prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
@@ -183,6 +171,5 @@ TEST_F(TerminalTest, RepeatedPrintFailuresShowOneBox) {
     prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
     receiveText("y\x14z\x14");
     EXPECT_EQ(prompts.shown().size(), 2u) << "a later hand-over shows it again, once";
-    qunsetenv("CUPS_SERVER");
-    resetPrintServer();
+    useDefaultPrintServer();
 }
