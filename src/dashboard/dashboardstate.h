@@ -7,4 +7,9 @@
 #include <QStringList>
 
 struct DashboardState {
+    // Pane ids of the find, tasks and charts panes: 3, 4, 5 with the menu pane's
+    // layout, 4, 5, 3 without it; written only by the layout at start.
+    int dockfindid = 0;
+    int docktaskid = 0;
+    int dockchartsid = 0;
 };

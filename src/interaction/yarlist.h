@@ -1,25 +1,17 @@
 #pragma once
 // The pick list window YarList ("                  Inquiry List"): the header box
-// ListHdr, the list listbox (one column, two levels) and the command bar YarListBar.
+// ListHdr, the list listbox (one column: group headings, each followed by its entries)
+// and the command bar YarListBar.
 // Discarded when it closes, created anew on its next use. Its layout is kept in twips
 // (the designed sizes below) and applied in pixels.
+#include "platform/reportlist/reportlist.h"
+
 #include <QRectF>
 #include <QSizeF>
-#include <QTreeWidget>
 #include <QWidget>
 
 class QPlainTextEdit;
 class QToolBar;
-
-// A list that shows a text of its own while it has no rows.
-class ReportList : public QTreeWidget {
-public:
-    explicit ReportList(QWidget* parent = nullptr);
-    QString noRowsText;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 class YarList : public QWidget {
 public:

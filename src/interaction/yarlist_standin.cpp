@@ -4,7 +4,6 @@
 
 #include "app/ui.h"
 
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolBar>
@@ -20,16 +19,6 @@ QRect toPixels(const QRectF& twips) {
                  twipsToPixels(twips.height()));
 }
 }  // namespace
-
-ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {}
-
-void ReportList::paintEvent(QPaintEvent* event) {
-    QTreeWidget::paintEvent(event);
-    if (topLevelItemCount() > 0 || noRowsText.isEmpty()) return;
-    QPainter p(viewport());
-    p.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               noRowsText);
-}
 
 YarList::YarList(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("YarList"));
@@ -47,8 +36,7 @@ YarList::YarList(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFi
 
     listbox = new ReportList(this);
     listbox->setObjectName(QStringLiteral("listbox"));
-    listbox->setRootIsDecorated(false);
-    listbox->setItemsExpandable(false);
+    listbox->setHeaderShown(false);
 
     YarListBar = new QToolBar(this);
     YarListBar->setObjectName(QStringLiteral("YarListBar"));

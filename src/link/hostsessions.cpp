@@ -8,11 +8,13 @@
 #include "app/ui.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "dashboard/dashpanes.h"
 #include "dashboard/sessionpane.h"
 #include "hostdb/hostdb.h"
 #include "link/linkui.h"
 #include "link/senddata.h"
 #include "link/session.h"
+#include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 
@@ -53,21 +55,18 @@ QWidget* sessionBox() {
     return dataform().dashsession;
 }
 
-QIcon iconFor(const DashSessionList* list, int number) {
-    if (list->kezicons.contains(number)) return list->kezicons.value(number);
-    return list->style()->standardIcon(number == DashSessionList::NewSessionIcon ? QStyle::SP_FileDialogNewFolder
-                                                                                : QStyle::SP_TrashIcon);
-}
-
-QTreeWidgetItem* makeRow(DashSessionList* list, const QString& name, const QString& detail, const QString& third,
-                         int icon) {
-    auto* item = new QTreeWidgetItem(QStringList{name, detail, third});
-    item->setIcon(DashSessionList::RemoveColumn, iconFor(list, icon));
-    item->setData(DashSessionList::RemoveColumn, DashSessionList::IconNumberRole, icon);
-    item->setBackground(DashSessionList::RemoveColumn, backColor(yarSettings().ActiveDashcoloralt));
-    for (int c = 0; c < 3; ++c) item->setSizeHint(c, QSize(0, DashSessionList::RowHeight));
-    list->addTopLevelItem(item);
-    return item;
+void addRow(ReportList* list, const QString& name, const QString& detail, const QString& third, int icon,
+            const QString& tooltip, const QByteArray& bytes) {
+    using namespace sessionlist;
+    ReportRecord& rec = list->addRecord();
+    rec.item(NameColumn).value = name;
+    rec.item(DetailColumn).value = detail;
+    ReportItem& remove = rec.item(RemoveColumn);
+    remove.value = third;
+    remove.icon = icon;
+    remove.tooltip = tooltip;
+    remove.back = backColor(yarSettings().ActiveDashcoloralt);
+    rec.item(NameBytesItem).value = bytes;
 }
 
 // The text of the host's answer as it is shown.
@@ -99,7 +98,7 @@ bool openSession(const QByteArray& name, bool resume) {
         senddata(ResumeMessage);
     }
     setSessionCaption();
-    sessionManagerPane()->hide();
+    hidePane(SessionManagerPaneId);
     return true;
 }
 
@@ -107,58 +106,31 @@ bool openSession(const QByteArray& name, bool resume) {
 
 // ---- the list -----------------------------------------------------------------------------
 
-DashSessionList::DashSessionList(QWidget* parent) : QTreeWidget(parent) {
-    setObjectName(QStringLiteral("DashSessionList"));
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setColumnCount(3);
-    setHeaderLabels({QStringLiteral("Reconnect to an Existing Session by Clicking on the Session Name\n"
-                                    "or Create a  New Session"),
-                     QStringLiteral("Application\nLast Update"), QString()});
-    header()->setStretchLastSection(false);
-    setColumnWidth(NameColumn, twipsToPixels(6000));
-    setColumnWidth(DetailColumn, twipsToPixels(3000));
-    setColumnWidth(RemoveColumn, twipsToPixels(400));
+QByteArray sessionName(int n) {
+    ReportList* list = dashSessionList();
+    if (n <= 1 || n > list->rowCount()) return QByteArray();
+    const ReportItem* it = list->itemAt(n - 1, sessionlist::NameBytesItem);
+    return it ? it->value.toByteArray() : QByteArray();
 }
 
-QByteArray DashSessionList::sessionName(int n) const {
-    if (n <= 1 || n > rowCount()) return QByteArray();
-    return row(n)->data(NameColumn, Qt::UserRole).toByteArray();
-}
-
-void DashSessionList::addNewSessionRow() {
-    makeRow(this, QStringLiteral("Click here for a New Session"), QStringLiteral(" "), QStringLiteral(" "),
-            NewSessionIcon);
-}
-
-void DashSessionList::addSessionRow(const QByteArray& name, const QByteArray& detail) {
-    const QString shown = win1252ToString(name);
-    QTreeWidgetItem* item = makeRow(this, shown, win1252ToString(detail), shown, RemoveSessionIcon);
-    item->setData(NameColumn, Qt::UserRole, name);
-    item->setToolTip(RemoveColumn, QStringLiteral("Remove Session"));
-}
-
-void DashSessionList::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
-    dashsessionlist_MouseUp(event->position().toPoint());
-}
-
-DashSessionList* dashSessionList() {
+ReportList* dashSessionList() {
     QWidget* box = sessionBox();
-    if (auto* list = box->findChild<DashSessionList*>(QStringLiteral("DashSessionList"), Qt::FindDirectChildrenOnly))
-        return list;
-    auto* list = new DashSessionList(box);
-    box->installEventFilter(new ResizeWatch(list));
-    dashsession_Resize();
-    list->show();
+    ReportList* list = dataform().DashSessionList;
+    if (!list->property("sessionListReady").toBool()) {
+        list->setProperty("sessionListReady", true);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setRowHeightHook([](int) { return sessionlist::RowHeight; });
+        QObject::connect(list, &ReportList::mouseUp, list, [](Qt::MouseButton, QPoint pos) { dashsessionlist_MouseUp(pos); });
+        box->installEventFilter(new ResizeWatch(list));
+        dashsession_Resize();
+        list->show();
+    }
     return list;
 }
 
 void dashsession_Resize() {
     QWidget* box = sessionBox();
-    auto* list = box->findChild<DashSessionList*>(QStringLiteral("DashSessionList"), Qt::FindDirectChildrenOnly);
+    ReportList* list = dataform().DashSessionList;
     if (!list) return;
     const double w = widthTwips(box);
     const double h = heightTwips(box);
@@ -176,13 +148,13 @@ void sessionload() {
         ~Done() { loading = false; }
     } done;
 
-    DashSessionList* list = nullptr;
+    ReportList* list = nullptr;
     QByteArray text;
     Operation op(QStringLiteral("sessionload"));
     op.steps({
         [&] {
             list = dashSessionList();
-            list->clear();
+            list->clearRecords();
         },
         [&] { TimingLog(" Session Load started. "); },
         [&] { kez().setMessage(QStringLiteral("Loading Sessions...")); },
@@ -192,16 +164,21 @@ void sessionload() {
             const HostCall r = getsessions(stringToWin1252(emul().hostuser));
             text = r.ok() ? r.value : answerText(r).toLatin1();
         },
-        [&] { list->addNewSessionRow(); },
+        [&] {
+            addRow(list, QStringLiteral("Click here for a New Session"), QStringLiteral(" "), QStringLiteral(" "),
+                   sessionlist::NewSessionIcon, QString(), QByteArray());
+        },
         [&] {
             if (text.isEmpty()) return;
             for (const QByteArray& entry : text.split('|')) {
                 const QList<QByteArray> parts = QByteArray(entry + '\t').split('\t');
-                list->addSessionRow(parts.at(0), parts.at(1));
+                const QString shown = win1252ToString(parts.at(0));
+                addRow(list, shown, win1252ToString(parts.at(1)), shown, sessionlist::RemoveSessionIcon,
+                       QStringLiteral("Remove Session"), parts.at(0));
             }
         },
         [&] {
-            list->viewport()->update();
+            list->populate();
             TimingLog(" Session Load completed. ");
             kez().setMessage(QString());
         },
@@ -211,26 +188,25 @@ void sessionload() {
 // ---- choosing -----------------------------------------------------------------------------
 
 void dashsessionlist_MouseUp(const QPoint& pos) {
-    DashSessionList* list = dashSessionList();
-    QTreeWidgetItem* item = list->itemAt(pos);
-    const int column = list->columnAt(pos.x());
-    if (!item || column < 0) return;
-    chooseSession(list->indexOfTopLevelItem(item) + 1, column);
+    const ReportList::Hit hit = dashSessionList()->hitTest(pos);
+    if (hit.row < 0 || hit.itemIndex < 0) return;
+    chooseSession(hit.row + 1, hit.itemIndex);
 }
 
 void chooseSession(int row, int column) {
     Operation op(QStringLiteral("dashsessionlist_MouseUp"));
     op.step([&] {
-        DashSessionList* list = dashSessionList();
+        using namespace sessionlist;
+        ReportList* list = dashSessionList();
         if (row < 1 || row > list->rowCount()) return;
-        if (row == 1 && column == DashSessionList::RemoveColumn) column = DashSessionList::NameColumn;
-        if (column == DashSessionList::NameColumn) {
+        if (row == 1 && column == RemoveColumn) column = NameColumn;
+        if (column == NameColumn) {
             if (row == 1)
                 openSession(stringToWin1252(newSessionName(now())), false);
             else
-                openSession(list->sessionName(row), true);
-        } else if (column == DashSessionList::RemoveColumn) {
-            const QByteArray name = list->sessionName(row);
+                openSession(sessionName(row), true);
+        } else if (column == RemoveColumn) {
+            const QByteArray name = sessionName(row);
             linkui::setDataformBusyPointer(true);
             const HostCall r = killsession(name);  // reloads the list
             linkui::setDataformBusyPointer(false);

@@ -4,45 +4,32 @@
 // in DashSessionList; a click starts a new one, resumes one or ends one.
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
-#include <QIcon>
-#include <QTreeWidget>
+#include <QPoint>
 #include <functional>
+
+class ReportList;
 
 // Fills the session manager's list from the host's sessions of hostuser (GET.SESSIONS).
 void sessionload();
 
-// The list of the session manager. Row 1 starts a new session; each further row is one
-// host session: its name, the host's detail text, and a cell that removes it.
-class DashSessionList : public QTreeWidget {
-public:
-    explicit DashSessionList(QWidget* parent = nullptr);
+// The list of the session manager (Dataform's DashSessionList). Row 1 starts a new
+// session; each further row is one host session: its name, the host's detail text,
+// and a cell that removes it. Rows are numbered from 1 in the order shown.
+namespace sessionlist {
+inline constexpr int NameColumn = 0;
+inline constexpr int DetailColumn = 1;
+inline constexpr int RemoveColumn = 2;
+inline constexpr int NameBytesItem = 3;  // the session name as the host wrote it
+inline constexpr int RowHeight = 42;
+inline constexpr int NewSessionIcon = 8;
+inline constexpr int RemoveSessionIcon = 4;
+}  // namespace sessionlist
 
-    enum Column { NameColumn = 0, DetailColumn = 1, RemoveColumn = 2 };
-    static constexpr int RowHeight = 42;
-    static constexpr int NewSessionIcon = 8;
-    static constexpr int RemoveSessionIcon = 4;
-    // Role of the number of the kezicons icon a cell shows.
-    static constexpr int IconNumberRole = Qt::UserRole + 1;
+// The session name (host bytes) of row n; "" for row 1 and rows that do not exist.
+QByteArray sessionName(int n);
 
-    // The icon list given by the dashboard set-up; a missing icon is drawn from the style.
-    QHash<int, QIcon> kezicons;
-
-    // Rows are numbered from 1 in the order shown.
-    int rowCount() const { return topLevelItemCount(); }
-    QTreeWidgetItem* row(int n) const { return topLevelItem(n - 1); }
-    // The session name (host bytes) of row n; "" for row 1 and rows that do not exist.
-    QByteArray sessionName(int n) const;
-
-    void addNewSessionRow();
-    void addSessionRow(const QByteArray& name, const QByteArray& detail);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// The list inside Dataform's box dashsession (made with its columns on first use).
-DashSessionList* dashSessionList();
+// The list inside Dataform's box dashsession (loads Dataform when needed).
+ReportList* dashSessionList();
 
 // The list's mouse-button release at pos (viewport coordinates): starts, resumes or
 // ends a session.

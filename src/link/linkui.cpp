@@ -2,6 +2,8 @@
 
 #include "app/controls.h"
 #include "app/emulmain.h"
+#include "dashboard/dashpanes.h"
+#include "dashboard/sessionpane.h"
 #include "link/kezlogin.h"
 #include "link/session.h"
 #include "shell/kez.h"
@@ -66,16 +68,7 @@ bool dataformBusyPointer() {
     return form && form->testAttribute(Qt::WA_SetCursor) && form->cursor().shape() == Qt::WaitCursor;
 }
 
-void showSessionManagerPane() {
-    QWidget* box = findNamedWidget(QStringLiteral("dashsession"));
-    for (QWidget* w = box; w; w = w->parentWidget()) {
-        if (auto* dock = qobject_cast<QDockWidget*>(w)) {
-            dock->show();
-            dock->raise();
-            return;
-        }
-    }
-}
+void showSessionManagerPane() { showPane(SessionManagerPaneId); }
 
 void showKezLoginForm() { kezLogin().show(); }
 

@@ -7,4 +7,9 @@
 #include <QStringList>
 
 struct LookupsState {
+    // The customer and vendor lookup panes' size, set by their lookups (0 before).
+    int custpanewidth = 0;
+    int custpaneheight = 0;
+    int vendpanewidth = 0;
+    int vendpaneheight = 0;
 };

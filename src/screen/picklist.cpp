@@ -56,23 +56,29 @@ void fillAListSteps(QByteArray& text, int& step) {
 
     step = 2;
     ReportList* list = y->listbox;
-    list->clear();
-    list->setColumnCount(1);
-    list->noRowsText = QStringLiteral("No records available, please use the search function.");
-    list->setHeaderLabels({QStringLiteral("   ")});
-    list->setColumnWidth(0, twipsToPixels(y->listRect.width() - 200));
+    list->clearRecords();
+    list->clearColumns();
+    list->setNoRowsText(QStringLiteral("No records available, please use the search function."));
+    list->addColumn(0, QStringLiteral("   "), twipsToPixels(y->listRect.width() - 200));
 
     step = 3;
     bool alternate = false;  // set: the current group took ActiveDashcolor
     bool headingSeen = false;
-    QTreeWidgetItem* group = nullptr;
+    bool inGroup = false;
+    QColor groupColour;
+    int separators = 0;  // blank rows of the open group: shown after its entries
+    auto addRow = [&](const QString& shown, const QColor& back) {
+        ReportItem& it = list->addRecord().item(0);
+        it.value = shown;
+        it.back = back;
+    };
     qsizetype start = 0;
     for (qsizetype mark = text.indexOf(FieldMark); mark >= 0; mark = text.indexOf(FieldMark, start)) {
         const QByteArray row = text.mid(start, mark - start);
         start = mark + 1;
         step = 4;
         if (row.isEmpty()) {
-            if (headingSeen) list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral(" ")}));
+            if (headingSeen) ++separators;
             continue;
         }
         step = 5;
@@ -82,22 +88,21 @@ void fillAListSteps(QByteArray& text, int& step) {
 
         step = 6;
         if (row.endsWith('~')) {
-            auto* heading = new QTreeWidgetItem(QStringList{win1252ToString(TrimBlanks(row.chopped(1)))});
+            for (; separators > 0; --separators) addRow(QStringLiteral(" "), QColor());
             alternate = !alternate;
-            heading->setBackground(0, dashColor(!alternate));
-            list->addTopLevelItem(heading);
-            group = heading;
+            groupColour = dashColor(!alternate);
+            addRow(win1252ToString(TrimBlanks(row.chopped(1))), groupColour);
+            inGroup = true;
             headingSeen = true;
         } else {
             step = 7;
-            auto* entry = new QTreeWidgetItem(QStringList{win1252ToString(' ' + row)});
-            entry->setBackground(0, dashColor(!alternate));
-            if (group) group->addChild(entry);
-            else list->addTopLevelItem(entry);  // a row before any heading stands alone
+            // a row before any heading stands alone
+            addRow(win1252ToString(' ' + row), inGroup ? groupColour : dashColor(!alternate));
         }
         step = 8;
-        if (group) group->setExpanded(true);
     }
+    for (; separators > 0; --separators) addRow(QStringLiteral(" "), QColor());
+    list->populate();
     text = text.mid(start);
 
     step = 9;
@@ -114,7 +119,6 @@ void fillAListSteps(QByteArray& text, int& step) {
 
     step = 11;
     y->applyLayout();
-    list->expandAll();
     y->raise();
     if (!y->isVisible()) y->show();
 }

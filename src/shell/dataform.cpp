@@ -14,6 +14,7 @@
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
 #include "dashboard/dashboard.h"
+#include "platform/reportlist/reportlist.h"
 #include "hostdb/hostdb.h"
 #include "interaction/fieldkeys.h"
 #include "platform/commandbars/commandbars.h"
@@ -234,7 +235,6 @@ void Dataform::buildDesign() {
     buildPaneDesign(*YarProdBar, PaneDesign::YarProdBar);
     loadBuiltinFkeyLayout(*FKEYBAR);
 
-    dashcutlist = named<QTreeWidget>(paneClient(dashcuts) ? paneClient(dashcuts) : dashcuts, "dashcutlist");
     ProdTab = named<QTabWidget>(paneClient(YarProdBox), "ProdTab");
 
     // Application window with its input fields and measuring box.
@@ -355,6 +355,9 @@ void Dataform::buildDesign() {
 
     connect(AppWind, &AppWindow::resized, this, &Dataform::AppWind_Resize);
     connect(AppWind, &AppWindow::focused, this, &Dataform::AppWind_GotFocus);
+
+    // The dashboard's lists, grids, chart boxes, icons and pane manager.
+    buildDashboardDesign(*this);
 }
 
 QWidget* Dataform::paneClient(QWidget* b) const {
@@ -393,10 +396,7 @@ void Dataform::Form_Load() {
     if (!op.step([&] { DebugWrite(" Dataform Load Event Started...."); })) return;
     // 2. the shortcut list takes drags and drops ("DragDrop", flags 7: drop, copy, move)
     if (!op.step([&] {
-            dashcutlist->setDragEnabled(true);
-            dashcutlist->setAcceptDrops(true);
-            dashcutlist->setDragDropMode(QAbstractItemView::DragDrop);
-            dashcutlist->setDefaultDropAction(Qt::MoveAction);
+            dashcutlist->setRowsReorderable(true);
             dashcutlist->setProperty("dragDropFormat", QStringLiteral("DragDrop"));
             dashcutlist->setProperty("dragDropFlags", 7);
         }))

@@ -14,6 +14,9 @@
 #include <functional>
 
 class CommandBars;
+class DockManager;
+class QGroupBox;
+class ReportList;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -86,8 +89,25 @@ public:
     QWidget* findinputbox = nullptr;
     EditBox* dashinput = nullptr;
     EditBox* findinput = nullptr;
-    QTreeWidget* dashcutlist = nullptr;
     QTabWidget* ProdTab = nullptr;
+
+    // -- dashboard: pane manager, lists, charts, icons (built by buildDashboardDesign)
+    DockManager* dockManager = nullptr;
+    ReportList* dashmenu = nullptr;
+    ReportList* dashcutlist = nullptr;
+    ReportList* dashfindlist = nullptr;
+    ReportList* dashhistlist = nullptr;
+    ReportList* dashtasklist = nullptr;
+    ReportList* dashkeylist = nullptr;
+    ReportList* DashSessionList = nullptr;
+    ReportList* prodgrid = nullptr;
+    ReportList* Sales4Grid = nullptr;
+    ReportList* custgrid = nullptr;
+    ReportList* vendgrid = nullptr;
+    QWidget* browser = nullptr;
+    QGroupBox* DashChart[3] = {};   // 1 and 2
+    QWidget* chartdrill[3] = {};    // 1 and 2
+    QVector<QIcon> kezicons;        // icon numbers 0 to 8
     // The area of a pane box below or beside its command bars (where its lists go).
     QWidget* paneClient(QWidget* box) const;
 

@@ -6,6 +6,7 @@
 #include "app/timinglog.h"
 #include "dashboard/sessionpane.h"
 #include "link/hostsessions.h"
+#include "platform/reportlist/reportlist.h"
 #include "link/kezlogin.h"
 #include "link/session.h"
 #include "platform/uniobjects/uniobjects.h"
@@ -45,16 +46,14 @@ protected:
         ShellTest::TearDown();
     }
     void click(int row, int column) {
-        DashSessionList* l = dashSessionList();
+        ReportList* l = dashSessionList();
         ASSERT_LE(row, l->rowCount());
-        const QRect r = l->visualItemRect(l->row(row));
-        const int x = l->header()->sectionViewportPosition(column) + l->header()->sectionSize(column) / 2;
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->cellRect(row - 1, column).center());
     }
     QStringList names() {
         QStringList out;
-        DashSessionList* l = dashSessionList();
-        for (int r = 2; r <= l->rowCount(); ++r) out << l->row(r)->text(0);
+        ReportList* l = dashSessionList();
+        for (int r = 2; r <= l->rowCount(); ++r) out << l->text(r - 1, 0);
         return out;
     }
     KezHostProcess host;

@@ -7,6 +7,7 @@
 #include "hostdb/hostdb.h"
 #include "app/timinglog.h"
 #include "link/hostsessions.h"
+#include "platform/reportlist/reportlist.h"
 #include "shell/kez.h"
 
 #include <QFile>
@@ -53,8 +54,8 @@ TEST_F(SubroutineTest, SessionsListAndKill) {
     auto loads = [] { return timingLogText().count(" Session Load completed. "); };
     auto listed = [] {
         QStringList names;
-        DashSessionList* l = dashSessionList();
-        for (int row = 2; row <= l->rowCount(); ++row) names << QString::fromLatin1(l->sessionName(row));
+        ReportList* l = dashSessionList();
+        for (int row = 2; row <= l->rowCount(); ++row) names << QString::fromLatin1(sessionName(row));
         return names;
     };
     r = killsession(QByteArrayLiteral("KEZ0001"));

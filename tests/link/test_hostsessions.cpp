@@ -8,6 +8,7 @@
 #include "commandbar/yarsettings.h"
 #include "dashboard/sessionpane.h"
 #include "link/hostsessions.h"
+#include "platform/reportlist/reportlist.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"
 #include "link/session.h"
@@ -107,18 +108,16 @@ protected:
     // The list's rows as "name|detail" texts, row 1 included.
     QStringList rows() {
         QStringList out;
-        DashSessionList* l = dashSessionList();
+        ReportList* l = dashSessionList();
         for (int r = 1; r <= l->rowCount(); ++r)
-            out << l->row(r)->text(0) + u'|' + l->row(r)->text(1);
+            out << l->text(r - 1, 0) + u'|' + l->text(r - 1, 1);
         return out;
     }
     // A real click on a cell of the shown list.
     void click(int row, int column) {
-        DashSessionList* l = dashSessionList();
+        ReportList* l = dashSessionList();
         ASSERT_LE(row, l->rowCount());
-        const QRect r = l->visualItemRect(l->row(row));
-        const int x = l->header()->sectionViewportPosition(column) + l->header()->sectionSize(column) / 2;
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->cellRect(row - 1, column).center());
     }
     void showPane() {
         kez().show();
@@ -150,7 +149,7 @@ TEST_F(HostSessionsTest, LoadListsTheHostsSessions) {
         sessionload();
         EXPECT_EQ(rows(), QStringList{newRow} + c.sessions) << c.what;
     }
-    EXPECT_EQ(dashSessionList()->sessionName(2), QByteArray("KEZ0001"));
+    EXPECT_EQ(sessionName(2), QByteArray("KEZ0001"));
     EXPECT_EQ(kez().message(), QString()) << "the status message is emptied";
     const QByteArray log = timingLogText();
     EXPECT_EQ(log.count(" Session Load started. \r\n"), 3);
@@ -189,23 +188,25 @@ TEST_F(HostSessionsTest, ListLooksAsDesigned) {
     if (!startHost("close\n", false)) return;
     sessionsRecord("KEZ0001\tOrder entry\n");
     sessionload();
-    DashSessionList* l = dashSessionList();
-    EXPECT_EQ(l->headerItem()->text(0),
+    ReportList* l = dashSessionList();
+    auto caption = [l](int c) { return l->model()->headerData(c, Qt::Horizontal).toString(); };
+    EXPECT_EQ(caption(0),
               QStringLiteral("Reconnect to an Existing Session by Clicking on the Session Name\nor Create a  New Session"));
-    EXPECT_EQ(l->headerItem()->text(1), QStringLiteral("Application\nLast Update"));
-    EXPECT_EQ(l->headerItem()->text(2), QString());
+    EXPECT_EQ(caption(1), QStringLiteral("Application\nLast Update"));
+    EXPECT_EQ(caption(2), QString());
     const QColor alt = backColor(yarSettings().ActiveDashcoloralt);
-    QTreeWidgetItem* first = l->row(1);
-    QTreeWidgetItem* session = l->row(2);
-    EXPECT_EQ(first->data(2, DashSessionList::IconNumberRole).toInt(), 8);
-    EXPECT_EQ(session->data(2, DashSessionList::IconNumberRole).toInt(), 4);
-    EXPECT_EQ(session->text(2), QStringLiteral("KEZ0001"));
-    EXPECT_EQ(session->toolTip(2), QStringLiteral("Remove Session"));
-    EXPECT_EQ(first->background(2).color(), alt);
-    EXPECT_EQ(session->background(2).color(), alt);
+    const ReportItem* first = l->itemAt(0, 2);
+    const ReportItem* session = l->itemAt(1, 2);
+    ASSERT_TRUE(first && session);
+    EXPECT_EQ(first->icon, 8);
+    EXPECT_EQ(session->icon, 4);
+    EXPECT_EQ(l->text(1, 2), QStringLiteral("KEZ0001"));
+    EXPECT_EQ(session->tooltip, QStringLiteral("Remove Session"));
+    EXPECT_EQ(first->back, alt);
+    EXPECT_EQ(session->back, alt);
     showPane();
-    EXPECT_EQ(l->visualItemRect(first).height(), 42);
-    EXPECT_EQ(l->visualItemRect(session).height(), 42);
+    EXPECT_EQ(l->cellRect(0, 0).height(), 42);
+    EXPECT_EQ(l->cellRect(1, 0).height(), 42);
 
     // The list fits its box: 5 twips narrower, 850 twips lower, 360 twips from the top.
     QWidget* box = dataform().dashsession;
@@ -283,7 +284,7 @@ TEST_F(HostSessionsTest, HostileNamesAreRefused) {
                           true));
     sessionsRecord("a/b\n..\n'q'\na\x01" "b\n.\nx;reboot $(id)|\n");
     sessionload();
-    DashSessionList* l = dashSessionList();
+    ReportList* l = dashSessionList();
     ASSERT_EQ(l->rowCount(), 8);
     for (int row : {2, 3, 4, 5, 6, 8}) {
         prompts.expectMsg(QStringLiteral("cannot be used on the host"));

@@ -217,16 +217,13 @@ protected:
     QColor alt() { return backColor(yarSettings().ActiveDashcoloralt); }
     QStringList shown(YarList* y) {
         QStringList out;
-        for (int i = 0; i < y->listbox->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* top = y->listbox->topLevelItem(i);
-            out << top->text(0);
-            for (int c = 0; c < top->childCount(); ++c) out << top->child(c)->text(0);
-        }
+        for (int r = 0; r < y->listbox->rowCount(); ++r) out << y->listbox->text(r, 0);
         return out;
     }
     QColor colourOf(YarList* y, const QString& text) {
-        const auto found = y->listbox->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? QColor() : found.first()->background(0).color();
+        for (int r = 0; r < y->listbox->rowCount(); ++r)
+            if (y->listbox->text(r, 0) == text) return y->listbox->itemAt(r, 0)->back;
+        return QColor();
     }
     YarList* fill(QByteArray text) {
         FillAList(text);
@@ -248,7 +245,6 @@ TEST_F(PickList, HeadingsGroupTheirEntriesInAlternatingColours) {
     EXPECT_EQ(colourOf(y, " three"), alt());
     EXPECT_TRUE(y->isVisible());
     EXPECT_EQ(y->windowTitle(), QStringLiteral("                  Inquiry List"));
-    EXPECT_TRUE(y->listbox->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(PickList, SeparatorsFollowTheRowsOfTheirGroup) {
@@ -259,11 +255,11 @@ TEST_F(PickList, SeparatorsFollowTheRowsOfTheirGroup) {
 
 TEST_F(PickList, NoRowsLeavesTheListEmptyWithItsText) {
     YarList* y = fill("no field mark");
-    EXPECT_EQ(y->listbox->topLevelItemCount(), 0);
-    EXPECT_EQ(y->listbox->noRowsText, QStringLiteral("No records available, please use the search function."));
+    EXPECT_EQ(y->listbox->rowCount(), 0);
+    EXPECT_EQ(y->listbox->noRowsText(), QStringLiteral("No records available, please use the search function."));
     EXPECT_EQ(remainder, "no field mark");
     y = fill(FMK + FMK);
-    EXPECT_EQ(y->listbox->topLevelItemCount(), 0);
+    EXPECT_EQ(y->listbox->rowCount(), 0);
     y = fill("Head~" + FMK + "one" + FMK + "two");
     EXPECT_EQ(shown(y), (QStringList{"Head", " one"}));
     EXPECT_EQ(remainder, "two");

@@ -3,6 +3,7 @@
 #include "app/emulmain.h"
 #include "app/ui.h"
 #include "commandbar/yarsettings.h"
+#include "dashboard/dashpanes.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/shellfixture.h"
@@ -154,6 +155,7 @@ TEST_F(Sizing, MinimisedWindowChangesNothingAndMinimisedFrameKeepsTheApplication
 
 TEST_F(Sizing, DragOfTheApplicationWindowRedrawsOnceTheButtonIsReleased) {
     Dataform& d = dataform();
+    showPane(AppPaneId);  // a data screen is drawn in the open application pane
     EMULMAIN& e = emul();
     bool down = true;
     Dataform::leftButtonDown = [&] { return down; };

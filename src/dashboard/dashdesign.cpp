@@ -1,0 +1,148 @@
+// The dashboard's part of Dataform's design, and its icons.
+#include "dashboard/dashboard.h"
+#include "dashboard/dashinternal.h"
+
+#include "app/controls.h"
+#include "platform/docking/dockmanager.h"
+#include "platform/reportlist/reportlist.h"
+#include "shell/dataform.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+static void initKezIcons() { Q_INIT_RESOURCE(kezicons); }
+
+namespace {
+
+// Refits a pane box's list whenever the box changes size.
+class FitOnResize : public QObject {
+public:
+    FitOnResize(QWidget* box, ReportList* list) : QObject(list), list(list) { box->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) dash::fitList(list);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    ReportList* list;
+};
+
+// dashinputbox's resize handler: the input box takes the holder's size.
+class InputBoxFit : public QObject {
+public:
+    InputBoxFit(QWidget* box, QWidget* input) : QObject(box), input(input) { box->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Resize) input->resize(static_cast<QWidget*>(o)->size());
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget* input;
+};
+
+ReportList* dashList(QWidget* box, const char* name) {
+    auto* l = named<ReportList>(dash::listParent(box), QLatin1String(name));
+    new FitOnResize(box, l);
+    return l;
+}
+
+ReportList* grid(QWidget* parent, const char* name) {
+    auto* g = named<ReportList>(parent, QLatin1String(name));
+    if (auto* lay = parent->layout()) lay->addWidget(g);
+    return g;
+}
+
+QWidget* fillBox(QWidget* box) {
+    QWidget* client = dash::listParent(box);
+    if (!client->layout()) {
+        auto* lay = new QVBoxLayout(client);
+        lay->setContentsMargins(0, 0, 0, 0);
+    }
+    return client;
+}
+
+}  // namespace
+
+QWidget* dash::listParent(QWidget* box) {
+    if (!box) return nullptr;
+    QWidget* client = box->findChild<QWidget*>(box->objectName() + QStringLiteral("Client"), Qt::FindDirectChildrenOnly);
+    return client ? client : box;
+}
+
+const QVector<QIcon>& dashboardIcons() {
+    static const QVector<QIcon> icons = [] {
+        initKezIcons();
+        QVector<QIcon> out;
+        for (int i = 0; i <= 8; ++i) {
+            // Drawn from the picture at 24 by 24 (the calendar and the plus are larger pictures).
+            QSvgRenderer svg(QStringLiteral(":/kezicons/%1.svg").arg(i));
+            QPixmap pm(24, 24);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            svg.render(&p, QRectF(0, 0, 24, 24));
+            p.end();
+            out.append(QIcon(pm));
+        }
+        return out;
+    }();
+    return icons;
+}
+
+void buildDashboardDesign(Dataform& d) {
+    d.kezicons = dashboardIcons();
+    d.dockManager = new DockManager(d.DockingPane1);
+    d.dockManager->setObjectName(QStringLiteral("dockManager"));
+    d.dockManager->actionHandler = [](int action, DockPane* pane, bool& cancel) {
+        dockingpane1_action(action, pane, nullptr, cancel);
+    };
+
+    d.dashmenu = dashList(d.MenuFrame, "dashmenu");
+    d.dashcutlist = dashList(d.dashcuts, "dashcutlist");
+    d.dashfindlist = dashList(d.dashfind, "dashfindlist");
+    d.dashhistlist = dashList(d.dashhist, "dashhistlist");
+    d.dashtasklist = dashList(d.dashtaskframe, "dashtasklist");
+    d.dashkeylist = dashList(d.dashkey, "dashkeylist");
+    d.DashSessionList = named<ReportList>(d.dashsession, QStringLiteral("DashSessionList"));
+
+    // The four lookup grids, empty until their lookups fill them.
+    if (QWidget* prodPage = d.ProdTab) {
+        d.prodgrid = named<ReportList>(prodPage, QStringLiteral("prodgrid"));
+        d.Sales4Grid = named<ReportList>(prodPage, QStringLiteral("Sales4Grid"));
+        d.ProdTab->addTab(d.prodgrid, QStringLiteral("Products"));
+        d.ProdTab->addTab(d.Sales4Grid, QStringLiteral("Sales History"));
+    }
+    d.custgrid = grid(fillBox(d.yarcustbox), "custgrid");
+    d.vendgrid = grid(fillBox(d.yarvendbox), "vendgrid");
+
+    d.browser = named<QWidget>(d.dashweb, QStringLiteral("browser"));
+
+    // The two chart boxes, each with its drill-down area; the charts come later.
+    QWidget* charts = fillBox(d.chartframe);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(4, 4, 4, 4);
+    static_cast<QVBoxLayout*>(charts->layout())->addLayout(row, 1);
+    for (int i = 1; i <= 2; ++i) {
+        auto* g = named<QGroupBox>(charts, QStringLiteral("DashChart_%1").arg(i));
+        g->setAutoFillBackground(true);
+        auto* lay = new QVBoxLayout(g);
+        lay->setContentsMargins(2, 2, 2, 2);
+        QWidget* drill = named<QWidget>(g, QStringLiteral("chartdrill_%1").arg(i));
+        lay->addWidget(drill, 1);
+        row->addWidget(g, 1);
+        d.DashChart[i] = g;
+        d.chartdrill[i] = drill;
+    }
+
+    new InputBoxFit(d.dashinputbox, d.dashinput);
+
+    QObject::connect(d.DASHTIMER, &QTimer::timeout, &d, [] { Dashtimer(); });
+    QObject::connect(d.findtimer, &QTimer::timeout, &d, [] { findtimer(); });
+}

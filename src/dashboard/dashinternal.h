@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the dashboard's own files.
+#include <QSizeF>
+#include <QString>
+
+class QCheckBox;
+class QRadioButton;
+class QWidget;
+class ReportList;
+
+namespace dash {
+// A Show on Startup box: 0 unchecked, 1 checked, 2 grayed (missing: 0).
+int boxValue(const QCheckBox* box);
+bool radioOn(const QRadioButton* r);
+// The parent of a pane box's list: its area below the command bars, else the box.
+QWidget* listParent(QWidget* box);
+// Fits a list into its pane box as the appearance set-up does (the menu, shortcut,
+// find, task, history, key and session lists).
+void fitList(ReportList* list);
+enum class Fit { Menu, Shortcuts, Find, Tasks, History, Keys, Sessions };
+// The list's size in twips for its box's size; what a rule leaves alone stays list's.
+QSizeF fitTwips(Fit which, QSizeF box, QSizeF list);
+// The data load of dashload (every call): log line, status, ODBC queries.
+void loadData(int dashrefresh);
+// Hands the browser its start page.
+void browserStartPage(QWidget* browser, const QString& url);
+}  // namespace dash

@@ -1,0 +1,162 @@
+#pragma once
+// Docking panes on a QMainWindow: each pane is a QDockWidget named "pane<id>" that
+// hosts one box. The manager keeps what Qt does not: the pane's id, its closed flag
+// (Qt also hides tabs that are not current), size bounds clamped to the docking area,
+// an option value, and the action codes the pane handler sees. Layouts are built as a
+// list of operations realised in one go (splits first, then tab groups), and saved to
+// or restored from a file.
+#include <QDockWidget>
+#include <QPointer>
+#include <QSize>
+#include <QFont>
+#include <functional>
+#include <optional>
+
+class QMainWindow;
+class QTabBar;
+class DockManager;
+
+class DockPane : public QDockWidget {
+    Q_OBJECT
+public:
+    DockPane(int id, DockManager* manager, QWidget* parent);
+
+    int id() const { return paneId; }
+    // Closed: not shown at all (a tab that is merely not current is open).
+    bool closed() const { return isClosed; }
+    void setClosed(bool closed);
+    void close() { setClosed(true); }
+    // Makes the pane the shown tab of its group and brings it forward; a closed pane
+    // stays closed.
+    void select();
+    // Hidden panes are closed and stay out of the pane list.
+    bool hiddenPane() const { return isHiddenPane; }
+    void hidePane();
+
+    void setTitle(const QString& title);
+    QString title() const { return windowTitle(); }
+    void attachBox(QWidget* box);
+    QWidget* box() const { return widget(); }
+    int option() const { return optionValue; }
+    void setOption(int value) { optionValue = value; }
+
+    // Logical pixels; a zero or negative dimension means no bound.
+    void setMinTrackSize(QSize s);
+    void setMaxTrackSize(QSize s);
+    QSize minTrackSize() const { return minBound; }
+    QSize maxTrackSize() const { return maxBound; }
+    // Applies the bounds clamped to area; widthShare scales the lower width bound
+    // (the open panes side by side must fit the area together).
+    void clampBounds(QSize area, double widthShare = 1.0);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    friend class DockManager;
+    int paneId;
+    DockManager* manager;
+    bool isClosed = false;
+    bool isHiddenPane = false;
+    int optionValue = 0;
+    QSize minBound;
+    QSize maxBound;
+};
+
+class DockManager : public QObject {
+    Q_OBJECT
+public:
+    // The codes the action handler gets.
+    enum Action {
+        ActionClosing = 4,      // the operator closes a pane
+        ActionAttaching = 6,    // the operator drops a pane onto another
+        ActionFloating = 8,     // a docked pane is floated by the operator
+        ActionOpening = 13,     // a closed pane is opened from the pane list
+        ActionReselected = 14,  // a shown pane is selected again
+        ActionShown = 15,       // a pane becomes shown or the current tab
+        ActionDocking = 16,     // a pane is moved to another side
+        ActionHidden = 17,      // a pane is hidden or is no longer the current tab
+    };
+    enum Direction { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+    explicit DockManager(QMainWindow* window);
+    ~DockManager() override;
+
+    QMainWindow* window() const { return win; }
+
+    // Starts collecting a layout: panes created until realize() are placed then.
+    void beginLayout();
+    // Places the collected panes (splits, then tab groups) and applies their sizes.
+    void realize();
+    bool collecting() const { return building; }
+
+    // A new open pane: against the window's side, or beside the neighbour.
+    DockPane* createPane(int id, int width, int height, int direction, DockPane* neighbour);
+    DockPane* findPane(int id) const;
+    QList<DockPane*> panes() const;
+    // Joins pane to target's tab group.
+    void attach(DockPane* pane, DockPane* target);
+    void destroyPane(int id);
+    // Floats the pane at left, top with width by height.
+    void floatPane(DockPane* pane, int left, int top, int width, int height);
+    // Docks the pane as createPane places a new one.
+    void dockPane(DockPane* pane, int width, int height, int direction, DockPane* neighbour);
+
+    // The panes in the same tab group as pane (pane included; itself alone when none).
+    QList<DockPane*> tabGroup(DockPane* pane) const;
+    // The shown tab of pane's group.
+    DockPane* currentTab(DockPane* pane) const;
+
+    // The layout saved into or restored from path. A save before the window's first
+    // layout pass is written once that pass has run. False when the file cannot be
+    // written or read.
+    bool saveState(const QString& path, const QString& key);
+    bool restoreState(const QString& path, const QString& key);
+    bool savePending() const { return !pendingPath.isEmpty(); }
+    // Writes a pending save now.
+    void flushSave();
+
+    // Called for every action: code, pane and a cancel flag (false on entry).
+    std::function<void(int action, DockPane* pane, bool& cancel)> actionHandler;
+
+    // Re-applies every pane's bounds to the docking area.
+    void clampAll();
+    // The font and colour of the tab strips of pane groups.
+    void setTabLook(const QFont& font, const QColor& color);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class DockPane;
+    struct Placement {
+        QPointer<DockPane> pane;
+        QSize size;
+        int direction = 0;
+        QPointer<DockPane> neighbour;
+    };
+    bool raiseAction(int action, DockPane* pane);
+    void place(const Placement& p);
+    void applySizes(const QList<Placement>& list);
+    void watchTabBars();
+    void paneVisibility(DockPane* pane, bool visible);
+    void paneTopLevel(DockPane* pane, bool floating);
+    void paneArea(DockPane* pane, Qt::DockWidgetArea area);
+    void writeState(const QString& path, const QString& key);
+    void scheduleFlush();
+    QTabBar* tabBarOf(DockPane* pane) const;
+
+    QMainWindow* win;
+    QHash<int, QPointer<DockPane>> byId;
+    QHash<DockPane*, Qt::DockWidgetArea> lastArea;
+    bool building = false;
+    QList<Placement> collected;
+    QList<QPair<QPointer<DockPane>, QPointer<DockPane>>> attachments;
+    int codeDepth = 0;  // > 0 while the manager itself changes panes
+    QString pendingPath;
+    QString pendingKey;
+    bool shownOnce = false;
+    QList<QPointer<DockPane>> pendingSelects;
+    std::optional<QFont> tabFont;
+    QColor tabColor;
+};
