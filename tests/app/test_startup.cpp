@@ -1,4 +1,5 @@
 // Start-up: the splash and Main's branches (terminal-only, automatic login, quick login).
+#include "app/config.h"
 #include "app/emulmain.h"
 #include "app/folders.h"
 #include "app/settings.h"
@@ -429,4 +430,24 @@ TEST_F(Startup, UnattendedPortAndDashModeThatAreNoNumbersAreRefused) {
     EXPECT_EQ(emul().hostport, telnetPort);
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_TRUE(mainFinished());
+}
+
+// The frame's place is saved as start-up restores it: a save after a start writes back
+// the values the start read, so the window stays where it was.
+TEST_F(Startup, WindowPlaceRoundTripsWithoutCreeping) {
+    recordConnections(false);
+    setting(QStringLiteral("windowstate"), 0);
+    const int twips[] = {1500, 900, 14400, 9000};  // top, left, width, height
+    const char* names[] = {"WINDOWTOP", "WINDOWLEFT", "WINDOWWIDTH", "WINDOWHEIGHT"};
+    for (int i = 0; i < 4; ++i) setting(QLatin1String(names[i]), twips[i]);
+    runMain();
+    const QRect placed = kez().geometry();
+    // No passwords to keep (no keyring needed here).
+    emul().hostpassword.clear();
+    kezLogin().txtoperatorpassword->clear();
+    kezLogin().odbcpassword->clear();
+    SaveConfig();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadConfigValue(QLatin1String(names[i])).toInt(), int(std::lround(pixelsToTwips(twipsToPixels(twips[i])))))
+            << names[i] << " frame " << kez().frameGeometry().top() << " geometry " << placed.top();
 }
