@@ -184,6 +184,7 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
         env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
         env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
+        env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
         env.insert(QLatin1String(childVar), QLatin1String(r.profile));
         env.insert(QLatin1String(resultVar), result);
         env.insert(QLatin1String(shotVar), shot);
