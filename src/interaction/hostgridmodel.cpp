@@ -149,12 +149,20 @@ class GridEvents : public QObject {
 public:
     GridEvents(int index, QObject* parent) : QObject(parent), grid(index) {}
     bool eventFilter(QObject* o, QEvent* ev) override {
+        // A field request that named a cell of this grid since it last looked: that
+        // cell becomes current before the key is taken.
+        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::FocusIn) && emul().editgrid == grid &&
+            seenCounter != emul().fieldcounter) {
+            seenCounter = emul().fieldcounter;
+            hostGridFieldRequest();
+        }
         if (ev->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(ev);
             const int vk = keymap::virtualKey(k->key());
             const bool typing = !k->text().isEmpty() && k->text().at(0).isPrint() && vk != 13 && vk != 9;
             if (vk != 0 && !typing) IGRID_Keydown(grid, vk, keymap::shiftState(k->modifiers()));
         } else if (ev->type() == QEvent::Show && emul().editgrid == grid) {
+            seenCounter = emul().fieldcounter;
             hostGridFieldRequest();
         }
         return QObject::eventFilter(o, ev);
@@ -162,6 +170,7 @@ public:
 
 private:
     int grid;
+    QByteArray seenCounter;
 };
 
 }  // namespace

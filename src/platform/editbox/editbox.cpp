@@ -244,7 +244,11 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    if (dateForm && code >= 32) restoreDateMask();
+    if (dateForm && code >= 32) {
+        restoreDateMask();
+        // An empty date is typed from its first place, wherever the cursor was left.
+        if (displayText() == QLatin1String("__/__/__")) setCursorPosition(0);
+    }
     QLineEdit::keyPressEvent(e);
     if (code == 13) e->accept();
 }
