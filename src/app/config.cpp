@@ -13,6 +13,7 @@
 #include "app/text8bit.h"
 #include "app/ui.h"
 #include "app/vb.h"
+#include "commandbar/commandchecks.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
 #include "link/kezlogin.h"
@@ -71,18 +72,6 @@ QString keyringKey(const QString& valueName) {
 bool ticked(const QCheckBox* c) { return c->isChecked(); }
 // Flags written as the text "1" or "0" (the typed write stores them as numbers).
 QString oneZero(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-
-// The check mark of a command of the main child window's command bar FKEYBAR (found by
-// its name among the program's windows; no command bar means no check mark).
-bool commandTicked(int id) {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* bars = top->findChild<CommandBars*>(QStringLiteral("FKEYBAR"))) {
-            if (CommandBarControl* c = bars->findControl(std::nullopt, id)) return c->checked();
-            return false;
-        }
-    }
-    return false;
-}
 
 bool valueAsBool(const RegValue& v, bool* ok) {
     *ok = true;
@@ -235,12 +224,12 @@ bool saveRows(Operation& op, QStringList& passwordFailures) {
     if (!op.steps({
             [&] { WriteConfigValue(QStringLiteral("ShowTopMenu"), oneZero(ticked(ys.showtopmenu))); },
             [&] { WriteConfigValue(QStringLiteral("ShowMenuPane"), oneZero(ticked(ys.showmenupane))); },
-            [&] { WriteConfigValue(QStringLiteral("DashDefault"), oneZero(commandTicked(1093))); },
-            [&] { WriteConfigValue(QStringLiteral("versionstartup"), oneZero(commandTicked(1087))); },
-            [&] { WriteConfigValue(QStringLiteral("mousepointer"), oneZero(commandTicked(1067))); },
+            [&] { WriteConfigValue(QStringLiteral("DashDefault"), oneZero(commandChecked(1093))); },
+            [&] { WriteConfigValue(QStringLiteral("versionstartup"), oneZero(commandChecked(1087))); },
+            [&] { WriteConfigValue(QStringLiteral("mousepointer"), oneZero(commandChecked(1067))); },
             [&] {
                 WriteConfigValue(QStringLiteral("sendkeepalives"),
-                                 commandTicked(1079) ? QVariant(e.keepalive) : QVariant(QStringLiteral("0")));
+                                 commandChecked(1079) ? QVariant(e.keepalive) : QVariant(QStringLiteral("0")));
             },
             [&] {
                 const QString style = login.autologinnt->isChecked()     ? QStringLiteral("NT")
@@ -266,10 +255,10 @@ bool saveRows(Operation& op, QStringList& passwordFailures) {
         return 1;
     };
     if (!op.steps({
-            [&] { WriteConfigValue(QStringLiteral("spellcheck"), commandTicked(1075) ? 1 : 0); },
-            [&] { WriteConfigValue(QStringLiteral("spellcapitals"), commandTicked(1076) ? 1 : 0); },
-            [&] { WriteConfigValue(QStringLiteral("textdisplay"), commandTicked(1077) ? 1 : 0); },
-            [&] { WriteConfigValue(QStringLiteral("numberdisplay"), commandTicked(1078) ? 1 : 0); },
+            [&] { WriteConfigValue(QStringLiteral("spellcheck"), commandChecked(1075) ? 1 : 0); },
+            [&] { WriteConfigValue(QStringLiteral("spellcapitals"), commandChecked(1076) ? 1 : 0); },
+            [&] { WriteConfigValue(QStringLiteral("textdisplay"), commandChecked(1077) ? 1 : 0); },
+            [&] { WriteConfigValue(QStringLiteral("numberdisplay"), commandChecked(1078) ? 1 : 0); },
             [&] { WriteConfigValue(QStringLiteral("ColorTheme"), choice({ys.ThemeBlue, ys.ThemeTan, ys.themewhite})); },
             [&] { WriteConfigValue(QStringLiteral("showtaskpane"), ticked(ys.taskpane) ? 1 : 0); },
             [&] { WriteConfigValue(QStringLiteral("showchartpane"), ticked(ys.chartpane) ? 1 : 0); },

@@ -12,6 +12,7 @@
 #include "app/ui.h"
 #include "app/versioncheck.h"
 #include "app/vb.h"
+#include "commandbar/commandchecks.h"
 #include "commandbar/yarsettings.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
@@ -80,15 +81,8 @@ StartupHooks defaultHooks() {
 // How many times a step that failed with 91 (object not set) is tried again.
 constexpr int objectNotSetRetries = 3;
 
-// A check box takes the value of a setting as a number (0, 1 or 2).
-void setCheck(QCheckBox* box, int value) {
-    if (!box) throw AppError(91);
-    if (value < 0 || value > 2) throw AppError(380, QStringLiteral("Invalid property value"));
-    if (value == 2) box->setTristate(true);
-    box->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
-}
-
-void setCommandCheck(int id, bool on) { requireControl(*dataform().FKEYBAR, id)->setChecked(on); }
+// The start-up values of the option marks (the main child window is made on first use).
+void setCommandMark(int id, bool on) { requireMenuCommand(*dataform().FKEYBAR, id)->setChecked(on); }
 
 void selectRadio(std::initializer_list<QRadioButton*> group, int value) {
     int i = 1;
@@ -369,21 +363,21 @@ void Main() {
             const std::pair<const char*, QCheckBox*> panes[] = {
                 {"showtaskpane", ys.taskpane},   {"showchartpane", ys.chartpane},     {"showkeypane", ys.keypane},
                 {"showfindpane", ys.findpane},   {"showhistorypane", ys.historypane}, {"showshortpane", ys.shortpane}};
-            for (const auto& [name, box] : panes) setCheck(box, configFlag(QLatin1String(name), configdefault::showpane));
+            for (const auto& [name, box] : panes) setCheckValue(box, configFlag(QLatin1String(name), configdefault::showpane));
             selectRadio({ys.menudefault, ys.finddefault, ys.histdefault},
                         configFlag(QStringLiteral("menudefault"), configdefault::menudefault));
             selectRadio({ys.chartdefault, ys.keydefault, ys.taskdefault},
                         configFlag(QStringLiteral("kezdefault"), configdefault::kezdefault));
-            setCheck(ys.changepointer, configFlag(QStringLiteral("ChangeCursor"), configdefault::ChangeCursor));
+            setCheckValue(ys.changepointer, configFlag(QStringLiteral("ChangeCursor"), configdefault::ChangeCursor));
         }))
         return;
     // 12. debug log
     if (!step([&] { OpenDebugLogAtStartup(); })) return;
     // 13. first use of Dataform: its load runs here
-    if (!step([&] { setCommandCheck(1082, e.debugon == 1); })) return;
+    if (!step([&] { setCommandMark(1082, e.debugon == 1); })) return;
     if (!step([&] {
-            setCommandCheck(1093, e.guimode != 0);
-            setCommandCheck(1094, e.guimode == 0);
+            setCommandMark(1093, e.guimode != 0);
+            setCommandMark(1094, e.guimode == 0);
         }))
         return;
     // 14. terminal size and application window
@@ -496,10 +490,10 @@ void Main() {
     // 20. version check at start-up
     if (!step([&] {
             if (configFlag(QStringLiteral("versionstartup"), 0) == 1) {
-                setCommandCheck(1087, true);
+                setCommandMark(1087, true);
                 CheckVersionAgainstUpgradePath(0);
             } else {
-                setCommandCheck(1087, false);
+                setCommandMark(1087, false);
             }
         }))
         return;
@@ -509,16 +503,16 @@ void Main() {
     if (!step([&] {
             DebugWrite(" Setting Function Bar defaults...");
             e.mousereport = configFlag(QStringLiteral("mousepointer"), configdefault::mousepointer);
-            setCommandCheck(1067, e.mousereport == 1);
-            setCommandCheck(1068, e.mousereport != 1);
+            setCommandMark(1067, e.mousereport == 1);
+            setCommandMark(1068, e.mousereport != 1);
             // Rows of history the terminal keeps.
             dataform().termwind->setProperty("ScrollbackRows", 2000);
             const bool spell = configFlag(QStringLiteral("spellcheck"), 0) == 1;
-            setCommandCheck(1075, spell);
+            setCommandMark(1075, spell);
             const bool capitals = configFlag(QStringLiteral("spellcapitals"), 0) == 1;
             // The spell checker checks words in capitals exactly while the mark is on.
-            setCommandCheck(1076, capitals);
-            setCommandCheck(1078, configFlag(QStringLiteral("numberdisplay"), configdefault::numberdisplay) != 0);
+            setCommandMark(1076, capitals);
+            setCommandMark(1078, configFlag(QStringLiteral("numberdisplay"), configdefault::numberdisplay) != 0);
             DebugWrite(" Finished setting function bar defaults... ");
         }))
         return;

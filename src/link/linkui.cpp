@@ -2,6 +2,7 @@
 
 #include "app/controls.h"
 #include "app/emulmain.h"
+#include "commandbar/commandchecks.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/sessionpane.h"
 #include "link/kezlogin.h"
@@ -21,14 +22,7 @@ constexpr int SendKeepAlivesId = 1079;
 
 QWidget* dataformWindow() { return findNamedWidget(QStringLiteral("Dataform")); }
 
-CommandBarControl* dataformCommand(int id) {
-    QWidget* form = dataformWindow();
-    if (!form) return nullptr;
-    auto* bars = form->findChild<CommandBars*>(QStringLiteral("FKEYBAR"));
-    return bars ? bars->findControl(std::nullopt, id) : nullptr;
-}
-
-CommandBarControl* keepAliveCommand() { return dataformCommand(SendKeepAlivesId); }
+CommandBarControl* keepAliveCommand() { return menuCommand(SendKeepAlivesId); }
 
 // The check mark while the command bar is not there.
 bool keepAliveMark = false;
@@ -94,7 +88,7 @@ void setKeepAliveCommandChecked(bool checked) {
 }
 
 void enableOpenSessionCommand() {
-    if (CommandBarControl* c = dataformCommand(OpenSessionId)) c->setEnabled(true);
+    if (CommandBarControl* c = menuCommand(OpenSessionId)) c->setEnabled(true);
 }
 
 }  // namespace linkui

@@ -10,6 +10,7 @@
 #include "link/linkui.h"
 #include "link/senddata.h"
 #include "link/session.h"
+#include "commandbar/commandchecks.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/termctl/termwind.h"
 #include "screen/screen.h"
@@ -58,24 +59,10 @@ void translateGraphics(QByteArray& w, bool shifted) {
     }
 }
 
-// Check marks of the mouse-report commands 1067 and 1068 on FKEYBAR's third bar.
-void setCheck(CommandBar* bar, int id, bool on) {
-    if (!bar) return;
-    for (int i = 1; i <= bar->count(); ++i) {
-        CommandBarControl* c = bar->control(i);
-        if (c->id() == id) c->setChecked(on);
-        if (c->commandBar()) setCheck(c->commandBar(), id, on);
-    }
-}
-
+// Check marks of the mouse-report commands 1067 and 1068 on FKEYBAR's menu.
 void markMouseReport(bool on) {
-    QWidget* df = terminal_p::findNamed(QStringLiteral("Dataform"));
-    if (!df) return;
-    auto* bars = df->findChild<CommandBars*>(QStringLiteral("FKEYBAR"));
-    if (!bars || bars->count() < 3) return;
-    CommandBar* third = bars->bar(3);
-    setCheck(third, 1067, on);
-    setCheck(third, 1068, !on);
+    setCommandChecked(1067, on);
+    setCommandChecked(1068, !on);
 }
 
 // Cursor addressing: row and column outside 0..count (the count included) become 0.

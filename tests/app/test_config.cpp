@@ -174,6 +174,8 @@ TEST_F(ConfigTest, SaveConfigTypesAndTextSettingsKeepLeadingZeros) {
 TEST_F(ConfigTest, CommandRowsFollowTheCheckMarksOfTheCommandBar) {
     QWidget dataform;
     CommandBars bars(&dataform, QStringLiteral("FKEYBAR"));
+    bars.add(QStringLiteral("Function Keys"), BarTop);  // the options live on the third bar
+    bars.add(QStringLiteral("Shifted"), BarTop);
     CommandBar* bar = bars.add(QStringLiteral("Options"), BarTop);
     for (int id : {1093, 1087, 1067, 1079, 1075, 1076, 1077, 1078})
         bar->addControl(BarControlType::Button, id, QString::number(id))->setChecked(id == 1093 || id == 1079 || id == 1077);
