@@ -6,6 +6,7 @@
 #include "app/base64.h"
 #include "app/settings.h"
 #include "app/text8bit.h"
+#include "commandbar/barlayout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,4 +45,11 @@ inline void fuzzAutoSetupInput(const QByteArray& content) {
             // a password that is not Base64 is reported to the operator
         }
     }
+}
+
+// The command bar layout (as a layout, and the same bytes as an action list).
+inline void fuzzCommandBarLayoutInput(const QByteArray& text) {
+    const LayoutReadResult r = readBarLayout(text);
+    if (r.layout) (void)r.layout->bars.size();
+    (void)readActionList(text);
 }

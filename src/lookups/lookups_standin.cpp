@@ -1,6 +1,8 @@
-// Stand-in until the lookup grids are built: opening a lookup does nothing yet.
+// Stand-in until the lookup grids are built: opening a lookup is only counted.
 #include "lookups/lookups.h"
 
-void prodload() {}
-void CustLoad() {}
-void vendLoad() {}
+#include "app/emulmain.h"
+
+void prodload() { ++emul().prodloaded; }
+void CustLoad() { ++emul().custloaded; }
+void vendLoad() { ++emul().vendloaded; }

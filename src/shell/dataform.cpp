@@ -10,6 +10,7 @@
 #include "app/timinglog.h"
 #include "app/ui.h"
 #include "app/vb.h"
+#include "commandbar/commandchecks.h"
 #include "commandbar/loadmenubars.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
@@ -75,14 +76,6 @@ QTimer* timer(QObject* parent, const char* name, int interval) {
 int wholeNumber(const QString& text) {
     if (!IsNumeric(text)) throw AppError(13);
     return CIntChecked(Val(text));
-}
-
-// A check box takes 0 (off), 1 (on) or 2 (greyed); any other value is refused.
-void setCheckValue(QCheckBox* box, int value) {
-    if (!box) throw AppError(91);
-    if (value < 0 || value > 2) throw AppError(380, QStringLiteral("Invalid property value"));
-    if (value == 2) box->setTristate(true);
-    box->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
 QString settingOr(const char* name, const char* missing) {
@@ -262,6 +255,7 @@ void Dataform::buildDesign() {
     wppanel = named<QWidget>(this, "wppanel");
     wppanel->hide();
     wpdatainput = named<QTextEdit>(wppanel, "wpdatainput");
+    wpdatainput->setEnabled(false);  // enabled only while the host has the panel open for editing
     wpok = pushButton(wppanel, "wpok", QStringLiteral("OK"));
     wpspell = pushButton(wppanel, "wpspell", QStringLiteral("Spell Check"));
     wpcancel = pushButton(wppanel, "wpcancel", QStringLiteral("Cancel"));
@@ -489,7 +483,7 @@ void Dataform::Form_Load() {
             // "Debug On/Off" shows whether the debug log is on.
             setDebugCheckMarkHook([](bool on) {
                 if (!dataformLoaded()) return;
-                if (CommandBarControl* c = dataform().FKEYBAR->findControl(std::nullopt, 1082)) c->setChecked(on);
+                setCommandChecked(1082, on);
             });
         }))
         return;

@@ -68,6 +68,10 @@ TEST_F(FuzzRegressionTest, AutoSetupReader) {
     replay(QStringLiteral("autosetup"), [](const QByteArray& b) { fuzzAutoSetupInput(b); });
 }
 
+TEST_F(FuzzRegressionTest, CommandBarLayoutReader) {
+    replay(QStringLiteral("commandbar_layout"), [](const QByteArray& b) { fuzzCommandBarLayoutInput(b); });
+}
+
 TEST_F(FuzzRegressionTest, ReceiveRoadTerminalMode) {
     replay(QStringLiteral("receive_terminal"), [](const QByteArray& b) { fuzzReceiveInput(b, 0); });
 }

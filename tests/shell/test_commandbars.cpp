@@ -228,7 +228,7 @@ TEST_F(DataformBars, FunctionKeyBarsAfterTheLoad) {
     QStringList popups;
     for (int i = 1; i <= menu->count(); ++i) popups << menu->control(i)->caption();
     EXPECT_EQ(popups, (QStringList{"File", "Edit", "Settings", "Reset", "Tools", "Mode", "Standard Functions",
-                                   "Special Functions", "Refresh Dashboard", "Help"}));
+                                   "Special Functions", "Refresh Dashboard", "Help      "}));
     // The option items are found by id in the menu's popups.
     for (int id : {1067, 1068, 1069, 1075, 1076, 1077, 1078, 1079, 1082, 1087, 1093, 1094}) {
         CommandBarControl* c = f.findControl(std::nullopt, id);

@@ -56,6 +56,12 @@ CommandBarControl::CommandBarControl(CommandBar* parent, BarControlType t, int i
         auto* menu = new QMenu();
         connect(this, &QObject::destroyed, menu, [menu] { delete menu; });
         connect(menu, &QMenu::aboutToShow, subBar, [this, menu] { subBar->fillMenu(menu); });
+        menu->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(menu, &QWidget::customContextMenuRequested, subBar, [this, menu](const QPoint& at) {
+            if (QAction* a = menu->actionAt(at))
+                if (auto* item = qobject_cast<CommandBarControl*>(a->parent()); item && item->bar)
+                    Q_EMIT bar->mgr->controlRightClicked(item);
+        });
         act->setMenu(menu);
     }
     if (const auto* a = bar->mgr->action(id)) {
@@ -223,6 +229,11 @@ void CommandBar::rebuild() {
             auto* b = new QToolButton(drawn);
             b->setDefaultAction(c->act);
             b->setAutoRaise(true);
+            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(b, &QWidget::customContextMenuRequested, c,
+                             [c] {
+                                 if (c->bar && c->bar->mgr) Q_EMIT c->bar->mgr->controlRightClicked(c);
+                             });
             if (c->kind == BarControlType::Popup) b->setPopupMode(QToolButton::InstantPopup);
             w = b;
             break;

@@ -277,6 +277,8 @@ public:
 
 Q_SIGNALS:
     void execute(CommandBarControl* control);
+    // The right mouse button on a control of a bar or of a popup's menu.
+    void controlRightClicked(CommandBarControl* control);
 
 private:
     friend class CommandBar;

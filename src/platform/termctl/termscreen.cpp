@@ -109,6 +109,20 @@ struct TermScreenCallbacks {
         }
         return 1;
     }
+    // A row scrolled off the top goes into the history (CP437 bytes, the screen's width).
+    static int pushline(int cols, const VTermScreenCell* cells, void* user) {
+        auto* s = static_cast<TermScreen*>(user);
+        if (s->historyLimit <= 0) return 0;
+        QByteArray row(s->nCols, ' ');
+        const auto& rev = reverseTable().map;
+        for (int c = 0; c < cols && c < row.size(); ++c) {
+            const uint32_t ch = cells[c].chars[0];
+            row[c] = ch == 0 ? ' ' : ch > 0xFFFF ? '?' : rev[ch];
+        }
+        s->history.push_back(row);
+        while (qsizetype(s->history.size()) > s->historyLimit) s->history.pop_front();
+        return 1;
+    }
     static void output(const char*, size_t, void*) {}  // replies to the host are not ours to send
 };
 
@@ -119,7 +133,7 @@ static const VTermScreenCallbacks screenCallbacks = {
     &TermScreenCallbacks::settermprop,
     nullptr,  // bell
     nullptr,  // resize
-    nullptr,  // sb_pushline
+    &TermScreenCallbacks::pushline,
     nullptr,  // sb_popline
 };
 
@@ -384,6 +398,21 @@ QByteArray TermScreen::rowText(int row) const {
         vterm_screen_get_cell(vscreen, VTermPos{row, col}, &c);
         const uint32_t ch = c.chars[0];
         out[col] = ch > 0xFFFF ? '?' : rev[ch];
+    }
+    return out;
+}
+
+void TermScreen::setScrollbackRows(int rows) {
+    historyLimit = std::max(0, rows);
+    while (qsizetype(history.size()) > historyLimit) history.pop_front();
+}
+
+QByteArray TermScreen::historyText() const {
+    QByteArray out;
+    out.reserve(qsizetype(history.size()) * (nCols + 2));
+    for (const QByteArray& row : history) {
+        out.append(row);
+        out.append("\r\n", 2);
     }
     return out;
 }

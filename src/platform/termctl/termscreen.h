@@ -19,6 +19,7 @@
 // libvterm's replies and keyboard encoder are not used.
 #include <QByteArray>
 #include <QString>
+#include <deque>
 #include <functional>
 
 struct VTerm;
@@ -72,6 +73,12 @@ public:
     // rows, characters given back as CP437 bytes.
     QByteArray text() const;
     QByteArray rowText(int row) const;
+
+    // The rows scrolled off the top, oldest first, at most scrollbackRows() of them (0,
+    // the default, keeps none); each as rowText gives a row, followed by CR LF.
+    int scrollbackRows() const { return historyLimit; }
+    void setScrollbackRows(int rows);
+    QByteArray historyText() const;
     Cell cell(int row, int column) const;
 
     // Called once after a write or a change that altered cells or the cursor.
@@ -103,6 +110,8 @@ private:
     int runLength = 0;    // characters in run
     bool dirty = false;
     std::function<void()> onChange;
+    std::deque<QByteArray> history;
+    int historyLimit = 0;
 };
 
 // The Unicode character of a CP437 byte and back ('?' for characters outside CP437).

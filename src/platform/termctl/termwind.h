@@ -21,6 +21,7 @@ class TermWind : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int Rows READ Rows WRITE setRows)
     Q_PROPERTY(int Columns READ Columns WRITE setColumns)
+    Q_PROPERTY(int ScrollbackRows READ ScrollbackRows WRITE setScrollbackRows)
 public:
     explicit TermWind(QWidget* parent = nullptr);
     ~TermWind() override;
@@ -31,6 +32,9 @@ public:
     int Rows() const { return model.rows(); }
     void setRows(int rows);
     int Columns() const { return model.columns(); }
+    // Rows kept of what scrolls off the top (the history).
+    int ScrollbackRows() const { return model.scrollbackRows(); }
+    void setScrollbackRows(int rows) { model.setScrollbackRows(rows); }
     void setColumns(int columns);
 
     int cursorColumn() const { return model.cursorColumn(); }

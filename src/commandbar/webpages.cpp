@@ -1,0 +1,34 @@
+// The training-guide and support commands: the installation's addresses (build settings
+// QORBIN_TRAINING_URL and QORBIN_SUPPORT_URL) opened in the operator's browser.
+#include "commandbar/fkeybar.h"
+
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "platform/desktop/desktopshell.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+void openAddress(const QString& operation, const QString& address) {
+    Operation op(operation);
+    EMULMAIN& e = emul();
+    if (!op.step([&] { e.commandarg = address.toUtf8(); })) return;
+    if (!op.step([&] {
+            QScreen* s = QGuiApplication::primaryScreen();
+            e.desktopwindow = reinterpret_cast<quintptr>(s);
+        }))
+        return;
+    // The desktop's answer is not looked at: a missing browser says nothing.
+    op.step([&] { (void)desktopshell::open(QUrl::fromEncoded(e.commandarg)); });
+}
+
+}  // namespace
+
+QString trainingGuideAddress() { return QStringLiteral(QORBIN_TRAINING_URL); }
+QString supportSiteAddress() { return QStringLiteral(QORBIN_SUPPORT_URL); }
+
+void trainingguide_click() { openAddress(QStringLiteral("trainingguide_click"), trainingGuideAddress()); }
+void supportsite_click() { openAddress(QStringLiteral("supportsite_click"), supportSiteAddress()); }
