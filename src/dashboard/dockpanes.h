@@ -10,9 +10,7 @@ void selectDockPane(int id);
 // 5 and 4 while the menu pane is shown, else 3 and 5.
 int dockchartsid();
 int docktaskid();
-// Resets the docking layout to the one saved when the panes were laid out.
-void menu_dashreset();
 
-// What the pane calls did, in order ("show 11", "hide 13", "select 12", "reset"), for
+// What the pane calls did, in order ("show 11", "hide 13", "select 12"), for
 // the tests while the pane manager is not built.
 QStringList& dockPaneTrace();

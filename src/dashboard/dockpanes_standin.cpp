@@ -27,5 +27,3 @@ void selectDockPane(int id) {
 
 int dockchartsid() { return 5; }
 int docktaskid() { return 4; }
-
-void menu_dashreset() { dockPaneTrace() << QStringLiteral("reset"); }

@@ -193,8 +193,12 @@ TEST_F(Startup, SshWithoutAnAccountIsTerminalOnlyWithoutTheEarlyConnection) {
     loginFormFromSettings();
     recordConnections(false);
     emul().account.clear();
-    // Every host database call of the start asks for the missing account; cancelled.
-    for (int i = 0; i < 2; ++i) prompts.expectInput(QStringLiteral("Kez Account:"), std::nullopt);
+    // Every host database call of the start asks for the missing account; cancelled. The
+    // command bar's layout and action list reads say once each that they could not connect.
+    prompts.expectInput(QStringLiteral("Kez Account:"), std::nullopt);
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
+    prompts.expectInput(QStringLiteral("Kez Account:"), std::nullopt);
     runMain();
     EXPECT_EQ(emul().hostport, 22);
     EXPECT_EQ(emul().loginstyle, QStringLiteral("NONE"));

@@ -42,6 +42,9 @@ TEST_F(SubroutineTest, SessionsListAndKill) {
     // The main window's load reads the stored login values (none here, so its own host
     // query asks for the user): log in again after it.
     prompts.expectInput(QStringLiteral("Kez ODBC User Name:"), std::nullopt);
+    // ... and the command bar's layout and action list reads say they could not connect.
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
     dashSessionList();
     login();
     takePendingTimingLines();

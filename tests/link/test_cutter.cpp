@@ -123,7 +123,10 @@ TEST_F(CutterTest, LoginSeesTokensWhileLoggingIn) {
 TEST_F(CutterTest, SessionCommandShowsTheSessionManagerOncePerCall) {
     emul().receivebuffer = "xx ENTERSESSIONCOMMAND: yy";
     // No host database here: the main window's load and the list each ask for its host name.
+    // The command bar's layout and action list reads in between say they could not connect.
     prompts.expectInput(QStringLiteral("Kez Host Name:"), std::nullopt);
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
     prompts.expectInput(QStringLiteral("Kez Host Name:"), std::nullopt);
     takePendingTimingLines();
     terminalreceive();

@@ -197,6 +197,9 @@ TEST_F(DataformLoad, UnattendedUserGivesBothDatabaseValuesEvenWithAnEmptyPasswor
     emul().autooperator = QStringLiteral("AOP");
     // The operator record's read asks for the missing password; cancelled, it reads nothing.
     prompts.expectInput(QStringLiteral("Kez ODBC Password:"), std::nullopt);
+    // The command bar's layout and action list reads say once each that they could not connect.
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
+    prompts.expectMsg(QStringLiteral("Unable to open connection"));
     dataform();
     EXPECT_EQ(emul().odbcuser, QStringLiteral("auto"));
     EXPECT_EQ(emul().odbcpassword, QString());
