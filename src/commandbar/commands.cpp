@@ -18,7 +18,7 @@
 #include "dashboard/dashboard.h"
 #include "dashboard/dockpanes.h"
 #include "hostdb/hostdb.h"
-#include "interaction/termon.h"
+#include "interaction/leavegui.h"
 #include "link/keepalive.h"
 #include "link/kezlogin.h"
 #include "link/login.h"
@@ -118,13 +118,18 @@ void terminalMode() {
     EMULMAIN& e = emul();
     setCommandChecked(1093, false);
     setCommandChecked(1094, true);
-    leaveHostScreenMode();
+    termonFlags();
+    termonShowTerminal();
+    termonHidePanels();
+    termonCloseHostWindows();
+    termonClearScreen();
     showDockPane(11);
     e.dockterminal = 12;
     showDockPane(12);
     for (int id : {1, dockchartsid(), docktaskid(), 13}) hideDockPane(id);
     selectDockPane(12);
-    resumeTerminal();
+    termonFocusTerminal();
+    termonReceive();
 }
 
 void refreshDashboard() {
