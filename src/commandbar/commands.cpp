@@ -16,7 +16,8 @@
 #include "commands/screenpicture.h"
 #include "commands/wordprocessor.h"
 #include "dashboard/dashboard.h"
-#include "dashboard/dockpanes.h"
+#include "dashboard/dashpanes.h"
+#include "platform/docking/dockmanager.h"
 #include "hostdb/hostdb.h"
 #include "interaction/leavegui.h"
 #include "link/keepalive.h"
@@ -123,11 +124,17 @@ void terminalMode() {
     termonHidePanels();
     termonCloseHostWindows();
     termonClearScreen();
-    showDockPane(11);
-    e.dockterminal = 12;
-    showDockPane(12);
-    for (int id : {1, dockchartsid(), docktaskid(), 13}) hideDockPane(id);
-    selectDockPane(12);
+    showPane(PlaceholderPaneId);
+    e.dockterminal = TerminalPaneId;
+    DashPanes& panes = dashPanes();
+    panes.dockterminal = findPane(TerminalPaneId);
+    showPane(TerminalPaneId);
+    panes.dockmenu = findPane(MenuPaneId);
+    panes.dockcharts = findPane(e.dockchartsid);
+    panes.docktask = findPane(e.docktaskid);
+    panes.dockhistory = findPane(HistoryPaneId);
+    for (int id : {MenuPaneId, e.dockchartsid, e.docktaskid, HistoryPaneId}) hidePane(id);
+    selectPane(TerminalPaneId);
     termonFocusTerminal();
     termonReceive();
 }

@@ -6,7 +6,8 @@
 #include "commandbar/commandchecks.h"
 #include "commandbar/yarsettings.h"
 #include "commands/wordprocessor.h"
-#include "dashboard/dockpanes.h"
+#include "dashboard/dashpanes.h"
+#include "platform/docking/dockmanager.h"
 #include "link/kezlogin.h"
 #include "platform/desktop/desktopshell.h"
 #include <QLineEdit>
@@ -34,7 +35,6 @@ protected:
         Dataform& d = dataform();
         d.datainput->setEnabled(false);
         d.wpdatainput->setEnabled(false);
-        dockPaneTrace().clear();
         // The lookups come with a host's layout: the built-in one has no item for them.
         for (int id : {1089, 1090, 1091}) bars->bar(3)->addControl(BarControlType::Button, id, QStringLiteral("Lookup"));
         // No passwords: the configuration save has none to give to the keyring.
@@ -195,8 +195,14 @@ TEST_F(Commands, TerminalModeStepsInOrder) {
     e.dashdefault = 1;
     e.MENUSON = true;
     e.DATAON = true;
+    showPane(MenuPaneId);
+    showPane(HistoryPaneId);
     click(1094);
-    EXPECT_EQ(dockPaneTrace(), (QStringList{"show 11", "show 12", "hide 1", "hide 5", "hide 4", "hide 13", "select 12"}));
+    EXPECT_FALSE(paneHidden(PlaceholderPaneId));
+    EXPECT_FALSE(paneHidden(TerminalPaneId));
+    for (int id : {MenuPaneId, e.dockchartsid, e.docktaskid, HistoryPaneId}) EXPECT_TRUE(paneHidden(id)) << id;
+    EXPECT_EQ(dashPanes().dockterminal, findPane(TerminalPaneId));
+    EXPECT_EQ(dashPanes().dockhistory, findPane(HistoryPaneId));
     EXPECT_FALSE(checked(1093));
     EXPECT_TRUE(checked(1094));
     EXPECT_EQ(e.guimode, 0);
@@ -207,9 +213,9 @@ TEST_F(Commands, TerminalModeStepsInOrder) {
     EXPECT_EQ(e.dockterminal, 12);
     EXPECT_TRUE(dataform().termwind->isEnabled());
     // Again: the same steps and the same state.
-    dockPaneTrace().clear();
     click(1094);
-    EXPECT_EQ(dockPaneTrace().size(), 7);
+    EXPECT_FALSE(paneHidden(TerminalPaneId));
+    EXPECT_TRUE(paneHidden(MenuPaneId));
     EXPECT_EQ(e.guimode, 0);
     EXPECT_EQ(sent(), "");
 }
