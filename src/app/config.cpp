@@ -373,8 +373,11 @@ void LoadConfig() {
             return;
     }
 
-    // attrpalette: the console palette index of each style's colours; a colour outside
-    // the palette leaves the index as it was.
+    deriveAttrPalette();
+}
+
+void deriveAttrPalette() {
+    yarsettings& ys = yarSettings();
     auto& pal = emul().attrpalette;
     for (int i = 0; i < 4; ++i) {
         const QColor fore = foreColor(ys.termset[size_t(i)]);
@@ -476,3 +479,4 @@ double configKeepAlive() {
 }
 
 QString configLoginStyle() { return configText(QStringLiteral("Login"), QLatin1String(configdefault::Login)); }
+

@@ -30,6 +30,9 @@ void SaveConfig();
 // Reads the four terminal styles into yarsettings' termset samples and derives
 // attrpalette from them.
 void LoadConfig();
+// attrpalette rows 0..3 from the colours of yarsettings' termset samples: each colour
+// that is one of the sixteen console colours sets its index; any other keeps the entry.
+void deriveAttrPalette();
 // Writes the layout of a docking-pane control to "<name>.layout" beside the settings
 // file; failures are ignored.
 void SaveLayout(QWidget* control);

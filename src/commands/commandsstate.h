@@ -21,6 +21,9 @@ struct CommandsState {
     int editgrid = 0;
     int editcol = 0;
     int editrow = 0;
+    // The N command's option number (0 when none); W turns 0 into 6 for the
+    // word-processor panel.
+    int fieldoption = 0;
 
     // -1 while a host pick list or inquiry list is open; the L command's mode digit.
     int listactive = 0;

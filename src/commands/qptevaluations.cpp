@@ -2,6 +2,7 @@
 // Built so far: the screen cache commands Q, S and F and the mode commands G and V;
 // every other letter leaves the token unchanged.
 #include "commands/commands.h"
+#include "commands/fieldrequest.h"
 
 #include "app/emulmain.h"
 #include "app/errors.h"
@@ -150,9 +151,11 @@ void QPTEvaluations() {
     switch (e.worktext.at(3)) {
     case 'F': commandF(op); break;
     case 'G': commandG(op); break;
+    case 'N': commandN(op); break;
     case 'Q': commandQ(op); break;
     case 'S': commandS(op); break;
     case 'V': commandV(op); break;
+    case 'W': commandW(op); break;
     default: break;  // not built yet, or no command: the token stays as it is
     }
 }

@@ -15,4 +15,12 @@ struct RenderState {
     std::array<int, 53> dimused{};
     std::array<int, 53> reverseused{};
     std::array<int, 53> normalused{};
+    // Highest pool index a full drawing has assigned so far (labels, prompts, reverse
+    // fields); never lowered.
+    int maxcontrolindex = 0;
+    // The shared loop counter (the grid refresh of a full drawing counts in it).
+    int loopcounter = 0;
+    // Rows the word-processor panel's text area was asked for by the last field request;
+    // every drawing sizes the panel from it.
+    int wprows = 0;
 };

@@ -27,6 +27,7 @@ QWidget* ControlPool::load(int i) {
     }
     w->hide();
     members.insert(i, w);
+    if (created) created(w, i);
     return w;
 }
 

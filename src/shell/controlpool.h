@@ -36,10 +36,13 @@ public:
     QWidget* parentWidget() const { return owner; }
     // Hides every member above 0.
     void hideAll();
+    // Runs for every member created from now on, with its index.
+    void onCreated(std::function<void(QWidget*, int)> hook) { created = std::move(hook); }
 
 private:
     QString arrayName;
     QWidget* owner = nullptr;
     Factory factory;
     QMap<int, QWidget*> members;
+    std::function<void(QWidget*, int)> created;
 };

@@ -18,6 +18,7 @@
 #include "platform/reportlist/reportlist.h"
 #include "hostdb/hostdb.h"
 #include "interaction/fieldkeys.h"
+#include "interaction/hostgridmodel.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/editbox/editbox.h"
 #include "platform/scanner/scanner.h"
@@ -40,7 +41,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+#include <QListWidget>
+#include <QPainter>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -88,6 +91,37 @@ void setRowHeight(QWidget* w, double rows) {
     QRectF r = cellGeometry(w);
     r.setHeight(rows);
     setCellGeometry(w, r);
+}
+
+// The small pictures of the host screens' buttons: 0 the link button's arrow, 1 and 2
+// the image buttons' camera and picture.
+QIcon buttonPicture(int which) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (which == 0) {
+        p.setPen(QPen(QColor(0, 0, 160), 2));
+        p.drawLine(3, 8, 12, 8);
+        p.drawLine(9, 4, 13, 8);
+        p.drawLine(9, 12, 13, 8);
+    } else if (which == 1) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(80, 80, 80));
+        p.drawRoundedRect(1, 5, 14, 9, 2, 2);
+        p.drawRect(5, 3, 5, 2);
+        p.setBrush(QColor(160, 200, 255));
+        p.drawEllipse(QPointF(8, 9.5), 3, 3);
+    } else {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(QColor(200, 230, 255));
+        p.drawRect(1, 2, 14, 12);
+        p.setBrush(QColor(60, 150, 60));
+        p.drawPolygon(QPolygon({QPoint(2, 13), QPoint(7, 7), QPoint(11, 13)}));
+        p.setBrush(QColor(240, 200, 0));
+        p.drawEllipse(QPointF(11.5, 5.5), 1.8, 1.8);
+    }
+    return QIcon(pm);
 }
 
 }  // namespace
@@ -251,21 +285,7 @@ void Dataform::buildDesign() {
     termwindbox->hide();
     termwind = createTermwind(termwindbox);
 
-    // Word-processor panel.
-    wppanel = named<QWidget>(this, "wppanel");
-    wppanel->hide();
-    wpdatainput = named<QTextEdit>(wppanel, "wpdatainput");
-    wpdatainput->setEnabled(false);  // enabled only while the host has the panel open for editing
-    wpok = pushButton(wppanel, "wpok", QStringLiteral("OK"));
-    wpspell = pushButton(wppanel, "wpspell", QStringLiteral("Spell Check"));
-    wpcancel = pushButton(wppanel, "wpcancel", QStringLiteral("Cancel"));
-    auto* wl = new QVBoxLayout(wppanel);
-    wl->addWidget(wpdatainput);
-    auto* wb = new QHBoxLayout();
-    wb->addWidget(wpok);
-    wb->addWidget(wpspell);
-    wb->addWidget(wpcancel);
-    wl->addLayout(wb);
+    buildHostScreenPanels();
 
     sqllog = new SqlLogPane(this);
 
@@ -325,14 +345,30 @@ void Dataform::buildDesign() {
     auto flatEdit = [](QWidget* p) -> QWidget* {
         auto* e = new QLineEdit(p);
         e->setFrame(false);
+        e->setReadOnly(true);
         return e;
     };
-    auto pictureButton = [](QWidget* p) -> QWidget* { return new QToolButton(p); };
-    auto grid = [](QWidget* p) -> QWidget* { return new QTableWidget(p); };
+    auto pictureButton = [](QWidget* p) -> QWidget* {
+        auto* b = new QToolButton(p);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->resize(twipsToPixels(255), twipsToPixels(285));
+        return b;
+    };
+    // A host grid: a read-only table over the grid's cells; the grid number is the
+    // member's index, read from its name.
+    auto grid = [](QWidget* p) -> QWidget* {
+        auto* view = new QTableView(p);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return view;
+    };
     auto shape = [](QWidget* p) -> QWidget* {
         auto* f = new QFrame(p);
         f->setFrameShape(QFrame::Box);
         f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette pal = f->palette();
+        pal.setColor(QPalette::WindowText, QColor(0xE0, 0xE0, 0xE0));
+        f->setPalette(pal);
         return f;
     };
     normaldisplay = ControlPool(QStringLiteral("normaldisplay"), AppWind, label);
@@ -342,6 +378,14 @@ void Dataform::buildDesign() {
     LINKBUTTON = ControlPool(QStringLiteral("LINKBUTTON"), AppWind, pictureButton);
     scanimage = ControlPool(QStringLiteral("scanimage"), pics, label);
     igrid = ControlPool(QStringLiteral("igrid"), AppWind, grid);
+    igrid.onCreated([](QWidget* w, int index) {
+        if (auto* view = qobject_cast<QTableView*>(w)) attachHostGrid(view, index);
+    });
+    // The link picture is the button's own; the image buttons take theirs when drawn.
+    LINKBUTTON.get<QToolButton>(0)->setIcon(buttonPicture(0));
+    LINKBUTTON.onCreated([](QWidget* w, int) { static_cast<QToolButton*>(w)->setIcon(buttonPicture(0)); });
+    IMAGEBUTTON.get<QToolButton>(0)->setIcon(buttonPicture(1));
+    cameraimagelist = {QIcon(), buttonPicture(1), buttonPicture(2)};
     promptdisplay = ControlPool(QStringLiteral("promptdisplay"), AppWind, flatEdit);
     box = ControlPool(QStringLiteral("box"), AppWind, shape);
 
@@ -645,6 +689,57 @@ void Dataform::Form_Load() {
         }))
         return;
     op.step([&] { DebugWrite(" Dataform Load Event Completed..."); });
+}
+
+// The host-screen panels of the application window. Everything in AppWind is placed in
+// its cells (no layouts); the word-processor panel's controls count in the same cells.
+void Dataform::buildHostScreenPanels() {
+    popupframe = named<QWidget>(AppWind, "popupframe");
+    popupframe->setAutoFillBackground(true);
+    QFont terminal(QStringLiteral("Terminal"));
+    terminal.setPointSize(9);
+    popupframe->setFont(terminal);
+    popupframe->hide();
+    popuphead = pushButton(AppWind, "popuphead", {});
+    popuphead->setFocusPolicy(Qt::NoFocus);
+    popuphead->hide();
+
+    ErrorPANEL = pushButton(AppWind, "ErrorPANEL", {});
+    ErrorPANEL->setFocusPolicy(Qt::NoFocus);
+    ErrorPANEL->hide();
+
+    YarContext = named<QWidget>(AppWind, "YarContext");
+    YarContext->setAutoFillBackground(true);
+    YarContext->hide();
+    contexthead = pushButton(YarContext, "contexthead", {});
+    contexthead->setFocusPolicy(Qt::NoFocus);
+    HELPBOX = named<QListWidget>(YarContext, "HELPBOX");
+    QFont help(QStringLiteral("Lucida Console"));
+    help.setPointSize(9);
+    help.setBold(true);
+    HELPBOX->setFont(help);
+    setCellGeometry(YarContext, QRectF(2, 2, 40, 10));
+    setCellGeometry(contexthead, QRectF(0, 0, 40, 1.2));
+    setCellGeometry(HELPBOX, QRectF(0, 1.2, 40, 8.8));
+
+    dropdata = named<QLineEdit>(AppWind, "dropdata");
+    dropdata->setReadOnly(true);
+    dropdata->hide();
+    droptimer = timer(this, "droptimer", 1000);
+
+    wppanel = named<QWidget>(AppWind, "wppanel");
+    wppanel->setAutoFillBackground(true);
+    wppanel->hide();
+    wpdatainput = named<QTextEdit>(wppanel, "wpdatainput");
+    wpdatainput->setAcceptRichText(false);
+    wpdatainput->setEnabled(false);  // enabled only while the host has the panel open for editing
+    wpok = pushButton(wppanel, "wpok", QStringLiteral("OK"));
+    wpspell = pushButton(wppanel, "wpspell", QStringLiteral("Spell Check"));
+    wpcancel = pushButton(wppanel, "wpcancel", QStringLiteral("Cancel"));
+    setCellGeometry(wpdatainput, QRectF(0, 0, 60, 6));
+    setCellGeometry(wpok, QRectF(0, 6, 8, 1.2));
+    setCellGeometry(wpcancel, QRectF(8, 6, 8, 1.2));
+    setCellGeometry(wpspell, QRectF(48, 6, 12, 1.2));
 }
 
 void Dataform::setUpSearchBar(CommandBars* bars, QWidget* inputBox) {

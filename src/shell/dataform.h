@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -18,13 +19,14 @@ class DockManager;
 class QGroupBox;
 class ReportList;
 class QComboBox;
+class QFont;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMainWindow;
 class QMdiSubWindow;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QTextEdit;
 class QTimer;
 class QToolButton;
@@ -120,7 +122,19 @@ public:
     QWidget* termwindbox = nullptr;
     QWidget* termwind = nullptr;
 
-    // -- word-processor panel
+    // -- host-screen panels inside AppWind (hidden as designed)
+    QWidget* popupframe = nullptr;      // holds a popup screen's items, in AppWind's cells
+    QPushButton* popuphead = nullptr;   // the popup's title
+    QPushButton* ErrorPANEL = nullptr;
+    QWidget* YarContext = nullptr;      // context help: HELPBOX under contexthead
+    QListWidget* HELPBOX = nullptr;
+    QPushButton* contexthead = nullptr;
+    QLineEdit* dropdata = nullptr;      // the hover drop-down
+    QTimer* droptimer = nullptr;
+    // The image buttons' pictures 1 and 2 (entry 0 unused).
+    QList<QIcon> cameraimagelist;
+
+    // -- word-processor panel (inside AppWind, laid out in its cells)
     QWidget* wppanel = nullptr;
     QTextEdit* wpdatainput = nullptr;
     QPushButton* wpok = nullptr;
@@ -169,13 +183,15 @@ public:
     ControlPool IMAGEBUTTON;     // QToolButton
     ControlPool LINKBUTTON;      // QToolButton
     ControlPool scanimage;       // QLabel (picture)
-    ControlPool igrid;           // QTableWidget
+    ControlPool igrid;           // QTableView over HostGridModel
     ControlPool promptdisplay;   // QLineEdit (flat)
     ControlPool box;             // QFrame (shape)
 
     // -- procedures
     void Form_Load();
     void FormResize();
+    // The terminal and both measuring boxes take the font (the boxes keep their weight).
+    void takeTerminalFont(const QFont& font);
     // First start (no saved size): sizes the frame so that the terminal shows every row at
     // the font FormResize then picks, within the screen's free area.
     void fitFrameToTerminal();
@@ -209,6 +225,7 @@ protected:
 
 private:
     void buildDesign();
+    void buildHostScreenPanels();
     void setUpSearchBar(CommandBars* bars, QWidget* inputBox);
     void correctScaleWidth();
     bool loaded = false;

@@ -20,15 +20,20 @@
 
 namespace {
 
+double letterWidthTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).horizontalAdvance(u'W')); }
+double letterHeightTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).height()); }
+
+}  // namespace
+
 // The terminal and both measuring boxes take a font; the boxes keep their own weight.
-void takeFont(Dataform& d, const QFont& font) {
-    if (auto* t = qobject_cast<TermWind*>(d.termwind))
+void Dataform::takeTerminalFont(const QFont& font) {
+    if (auto* t = qobject_cast<TermWind*>(termwind))
         t->setTermFont(font);
     else
-        d.termwind->setFont(font);
+        termwind->setFont(font);
     // Measured on the same fixed-pitch face the terminal paints with: a family name
     // alone can resolve to a proportional face whose 'W' is far wider than a cell.
-    for (QWidget* m : {d.fonttest, d.fonttestapp}) {
+    for (QWidget* m : {fonttest, fonttestapp}) {
         QFont f = font;
         f.setFixedPitch(true);
         f.setStyleHint(QFont::TypeWriter);
@@ -36,11 +41,6 @@ void takeFont(Dataform& d, const QFont& font) {
         m->setFont(f);
     }
 }
-
-double letterWidthTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).horizontalAdvance(u'W')); }
-double letterHeightTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).height()); }
-
-}  // namespace
 
 void Dataform::FormResize() {
     EMULMAIN& e = emul();
@@ -63,14 +63,14 @@ void Dataform::FormResize() {
     if (!op.step([&] {
             const int columns = termwind->property("Columns").toInt();
             if (columns == 80) {
-                takeFont(*this, fontOf(e.largefont));
+                takeTerminalFont(fontOf(e.largefont));
                 const int width = twipsToPixels(letterWidthTwips(fonttest) * 85);
                 const double formHeight = heightTwips(this);
                 const int height = twipsToPixels(formHeight > e.reservedheight ? formHeight - e.reservedheight : formHeight);
                 termwind->resize(width, height);
-                if (heightTwips(termwind) < 27 * letterHeightTwips(fonttest)) takeFont(*this, fontOf(e.smallfont));
+                if (heightTwips(termwind) < 27 * letterHeightTwips(fonttest)) takeTerminalFont(fontOf(e.smallfont));
             } else {
-                takeFont(*this, fontOf(e.smallfont));
+                takeTerminalFont(fontOf(e.smallfont));
                 const int letters = columns == 132 ? 137 : 105;
                 termwind->resize(twipsToPixels(letterWidthTwips(fonttest) * letters), termwind->height());
             }

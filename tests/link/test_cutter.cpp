@@ -175,6 +175,11 @@ TEST_F(CutterTest, HostileInputStaysBounded) {
     quint32 seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     const char pick[] = {27, 'H', 4, 3, 30, '=', 'A', '1', '4', 'Z', char(255), char(250), char(253), 'x', '\r'};
+    // Host commands with malformed arguments are reported by the command channel (and
+    // answered Ignore); nothing else may ask.
+    prompts.onUnexpected = [](const QString& what) {
+        if (!what.contains(QLatin1String(" in QPTEvaluations"))) ADD_FAILURE() << what.toStdString();
+    };
     for (int mode = 0; mode < 2; ++mode) {
         emul().guimode = mode;
         for (int round = 0; round < 40; ++round) {

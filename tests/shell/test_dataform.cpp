@@ -30,7 +30,7 @@
 #include <atomic>
 #include <thread>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTcpServer>
 #include <QToolButton>
 
@@ -81,7 +81,7 @@ TEST_F(DataformLoad, PoolsHoldTheirMembersWithTheRightStartState) {
     EXPECT_NE(qobject_cast<QLabel*>(d.normaldisplay.get(7)), nullptr);
     EXPECT_NE(qobject_cast<QLineEdit*>(d.reversedisplay.get(7)), nullptr);
     EXPECT_NE(qobject_cast<QToolButton*>(d.IMAGEBUTTON.get(7)), nullptr);
-    EXPECT_NE(qobject_cast<QTableWidget*>(d.igrid.get(3)), nullptr);
+    EXPECT_NE(qobject_cast<QTableView*>(d.igrid.get(3)), nullptr);
     const EMULMAIN& e = emul();
     EXPECT_EQ(e.normalloaded, range(1, 100));
     EXPECT_EQ(e.dimloaded, range(1, 100));
@@ -184,6 +184,7 @@ TEST_F(DataformLoad, TextThatIsNoNumberIsReportedAndIgnoreKeepsTheBox) {
 
 TEST_F(DataformLoad, AbortInAnErrorReportEndsTheLoad) {
     setting(QStringLiteral("showkeypane"), QStringLiteral("x"));
+    yarSettings().txtrows->setText(QStringLiteral("26"));  // the rows start-up reads, which reconnect's set-up uses
     prompts.expectMsg(QStringLiteral("in Form_Load"), vbAbort);
     const int session = emul().sessionnumber;
     Dataform& d = dataform();

@@ -162,6 +162,7 @@ TEST_F(Sizing, DragOfTheApplicationWindowRedrawsOnceTheButtonIsReleased) {
     e.dataformloading = 0;
     e.DATAON = true;
     e.rendering = 0;
+    e.fieldkind = "1";  // the host's field request on show
 
     d.AppWind->resize(d.AppWind->width() + 10, d.AppWind->height());
     EXPECT_TRUE(d.resizetimer->isActive());

@@ -1,0 +1,168 @@
+// Display items: each normal-video text run of a slot becomes a label of the
+// normaldisplay pool, or a shown grid of the igrid pool, with its link and image buttons.
+#include "app/apperror.h"
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/text8bit.h"
+#include "commandbar/widgetcolors.h"
+#include "commandbar/yarsettings.h"
+#include "render/indexbook.h"
+#include "render/render_p.h"
+#include "screen/forms.h"
+#include "screen/screen.h"
+#include "shell/dataform.h"
+#include "app/ui.h"
+#include "app/vb.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QPushButton>
+
+namespace render {
+
+namespace {
+
+// The back and fore colours of a colour code, read from the settings form's samples.
+std::pair<QColor, QColor> codeColours(const QByteArray& code) {
+    yarsettings& ys = yarSettings();
+    auto both = [](const QWidget* w) { return std::pair{backColor(w), foreColor(w)}; };
+    if (code == "1") return both(ys.highlite[11]);
+    if (code == "0") return both(ys.activeappcoloralt);
+    if (code.startsWith('H')) {
+        const int n = numberOf(code.mid(1));
+        if (n == 99) return {backColor(ys.disabledappcolor), foreColor(ys.ActiveAppcolor)};
+        const int member = CIntChecked(double(n) - 1);
+        if (member < 0 || member >= int(ys.highlite.size()))
+            throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(member));
+        return both(ys.highlite[size_t(member)]);
+    }
+    return both(ys.ActiveAppcolor);
+}
+
+// "~" and Chr(178) show as blanks.
+QByteArray blanked(QByteArray text) {
+    for (char& c : text)
+        if (c == '~' || uchar(c) == 178) c = ' ';
+    return text;
+}
+
+void drawItem(Drawing& d, const QByteArray& name, bool& endWalk) {
+    EMULMAIN& e = emul();
+    Dataform& f = d.form;
+    IndexBook book(e);
+    const QByteArray key = nameKey(d.slot, name);
+    ItemRecord item;
+    d.setStep(21);
+    if (!d.op.step([&] { item = cutRecord(e.displayitems.value(key), d.full() ? 7 : 8); })) return;
+    d.setStep(22);
+    int col = 0, length = 0, row = 0, grid = 0;
+    QByteArray align, code;
+    if (!d.op.step([&] {
+            col = item.number(1);
+            length = item.number(2);
+            row = item.number(3);
+            align = item.field(6);
+            code = item.field(7);
+            grid = item.number(8);
+        }))
+        return;
+    d.setStep(23);
+    if (grid != 0) {
+        d.op.step([&] {
+            QWidget* g = showGrid(f, grid);
+            if (!d.full() && item.number(13) == 1) {
+                // Twips from the application window's corner, so grids stay over the screen.
+                g->setGeometry(twipsToPixels(item.number(11)), twipsToPixels(item.number(12)),
+                               twipsToPixels(item.number(9)), twipsToPixels(item.number(10)));
+            }
+            g->show();
+            g->raise();
+        });
+        return;
+    }
+    // The update's rule for a text that begins with "~", on the item's row: the last
+    // host row ends the walk; the popup frame's last row empties the item.
+    if (!d.full() && item.text.startsWith('~')) {
+        if (row == 24) {
+            endWalk = true;
+            return;
+        }
+        if (d.popupSlot()) {
+            const QRectF frame = cellGeometry(f.popupframe);
+            if (row == CIntChecked(frame.top() + frame.height() - 3)) item.text.clear();
+        }
+    }
+    int index = 0;
+    QLabel* label = nullptr;
+    if (!d.op.step([&] {
+            index = book.take(Pool::Normal, d.slot, key, d.full());
+            const bool created = book.markLoaded(Pool::Normal, index) || !f.normaldisplay.exists(index);
+            label = f.normaldisplay.load<QLabel>(index);
+            if (created) {
+                label->show();
+                label->raise();
+            }
+        }))
+        return;
+    const QByteArray text = blanked(item.text);
+    d.op.steps({
+        [&] {
+            const bool right = (text.startsWith(' ') && e.hostversion <= 2) || align.startsWith('R');
+            label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        },
+        [&] {
+            moveInto(label, f.AppWind);
+            if (d.popupSlot()) moveInto(label, f.popupframe);
+        },
+        [&] {
+            label->setText(win1252ToString(text));
+            label->setProperty("Tag", QString::fromLatin1(key));
+        },
+        [&] {
+            double top = row + 1 + e.rowoffset, left = col + 1;
+            if (d.popupSlot()) {
+                top -= frameTop(f);
+                left -= frameLeft(f);
+            }
+            setCells(label, left, top, length, e.rowheight);
+        },
+        [&] {
+            const auto [back, fore] = codeColours(code);
+            setLabelColours(label, back, fore);
+        },
+        [&] {
+            if (text.isEmpty())
+                setCellTop(label, 999);
+            else
+                label->raise();
+        },
+    });
+    if (d.op.ended()) return;
+    drawButtons(d, index, item);
+}
+
+}  // namespace
+
+QWidget* showGrid(Dataform& f, int grid) {
+    IndexBook book(emul());
+    const bool created = book.markGridLoaded(grid);
+    QWidget* g = f.igrid.load(grid);
+    if (created) g->raise();
+    return g;
+}
+
+void drawDisplayItems(Drawing& d) {
+    EMULMAIN& e = emul();
+    IndexBook book(e);
+    const bool full = d.full();
+    if (full) book.beginPass(Pool::Normal);
+    const int count = full ? e.displaycount[size_t(d.slot)] : e.itemcount[size_t(d.slot)];
+    const QHash<QByteArray, QByteArray>& list = full ? e.displaylist : e.itemlist;
+    bool endWalk = false;
+    for (int n = 1; n <= count && !endWalk; ++n) {
+        drawItem(d, list.value(numberKey(d.slot, n)), endWalk);
+        if (d.op.ended()) return;
+    }
+}
+
+}  // namespace render

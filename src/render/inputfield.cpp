@@ -1,0 +1,361 @@
+// The input field the host's field request asks for: placed by kind, widened over a
+// display label at its place, and the drawing's completion (caption, panes, error panel,
+// grids, popup frame, the field of the kind enabled and focused, the others parked).
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/text8bit.h"
+#include "app/ui.h"
+#include "app/vb.h"
+#include "dashboard/dashpanes.h"
+#include "link/session.h"
+#include "render/render_p.h"
+#include "screen/forms.h"
+#include "screen/screen.h"
+#include "platform/editbox/editbox.h"
+#include "shell/dataform.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace render {
+
+namespace {
+
+// The field kind as a number; an empty or non-numeric kind is a type mismatch.
+int kindNumber() {
+    const QString kind = QString::fromLatin1(emul().fieldkind);
+    return int(CDblChecked(kind));
+}
+
+// The width of "_END_" in the application window's font, in its columns.
+double endWidth(Dataform& f) {
+    const double unit = f.AppWind->unitX();
+    const double px = QFontMetricsF(f.AppWind->font()).horizontalAdvance(QStringLiteral("_END_"));
+    return unit > 0 ? px / unit : 5;
+}
+
+void park(QWidget* w) { parkInputField(w); }
+
+void setWidth(QWidget* w, double width) {
+    QRectF r = cellGeometry(w);
+    r.setWidth(width);
+    setCellGeometry(w, r);
+}
+
+void placeByKind(Drawing& d, int kind) {
+    EMULMAIN& e = emul();
+    Dataform& f = d.form;
+    const double top = e.fieldrow + e.rowoffset, left = e.fieldcol, height = e.rowheight + 0.2;
+    if (kind == 3) {
+        double width = endWidth(f);
+        if (width < e.fieldlength) width = d.full() ? e.fieldlength + 3 : e.fieldlength;
+        setCells(f.dateinput, left, top, width, height);
+        if (d.full()) {
+            e.fieldoriginal = e.fielddata;
+            f.dateinput->setText(win1252ToString(e.fielddata));
+        }
+    } else if (kind == 4) {
+        const double okHeight = cellGeometry(f.wpok).height();
+        const double areaRows = e.wprows > 0 ? e.wprows : cellGeometry(f.wpdatainput).height();
+        const double panelHeight = areaRows * e.rowheight + okHeight;
+        const double panelWidth = d.full() ? e.fieldlength : e.fieldwidth;
+        setCells(f.wppanel, left, top, panelWidth, panelHeight);
+        const QRectF area = cellGeometry(f.wpdatainput);
+        const QRectF text(area.left(), area.top(), panelWidth, panelHeight - okHeight);
+        setCellGeometry(f.wpdatainput, text);
+        const QRectF ok = cellGeometry(f.wpok), cancel = cellGeometry(f.wpcancel), spell = cellGeometry(f.wpspell);
+        setCells(f.wpok, text.left(), text.bottom(), ok.width(), ok.height());
+        setCells(f.wpcancel, text.left() + ok.width(), text.bottom(), cancel.width(), cancel.height());
+        setCells(f.wpspell, text.right() - spell.width(), text.bottom(), spell.width(), spell.height());
+        if (d.full()) {
+            e.fieldoriginal = e.fielddata;
+            e.docchanged = 0;
+            const QByteArray& shown = !e.fielddisplay.isEmpty() && e.fielddata.isEmpty() ? e.fielddisplay : e.fielddata;
+            f.wpdatainput->setPlainText(win1252ToString(shown));
+        }
+    } else if (kind == 5) {
+        if (d.full()) {
+            e.fieldoriginal = e.fielddata;
+            e.fielddata.clear();
+        }
+    } else {
+        double width = endWidth(f);
+        if (width < e.fieldwidth) width = e.fieldwidth;
+        setCells(f.datainput, left, top, width, height);
+        f.datainput->setMaxChars(d.full() && e.fieldlength < 3 ? 3 : e.fieldlength);
+        if (d.full()) e.fieldoriginal = e.fielddata;
+        setWidth(f.datainput, width + (f.datainput->fieldStyle() == 3 ? 3 : 1));
+    }
+}
+
+// A display label at the field's rounded place gives the field its width; the highest
+// index wins.
+void widenOverLabel(Drawing& d, int kind) {
+    EMULMAIN& e = emul();
+    Dataform& f = d.form;
+    if (kind == 4 || kind == 5) return;
+    QWidget* field = kind == 3 ? static_cast<QWidget*>(f.dateinput) : f.datainput;
+    const QRectF place = cellGeometry(field);
+    const double fieldTop = RoundHalfEven(place.top()), fieldLeft = RoundHalfEven(place.left());
+    const int count = e.normalused[size_t(d.slot)];
+    for (int i = 1; i <= count; ++i) {
+        const bool ok = d.op.step([&] {
+            QWidget* label = f.normaldisplay.get(i);
+            if (!label) throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i));
+            double offTop = 0, offLeft = 0;
+            if (label->parentWidget() == f.popupframe) {
+                offTop = RoundHalfEven(frameTop(f));
+                offLeft = RoundHalfEven(frameLeft(f));
+            }
+            const QRectF cells = cellGeometry(label);
+            if (RoundHalfEven(cells.top() + offTop) != fieldTop || RoundHalfEven(cells.left() + offLeft) != fieldLeft)
+                return;
+            if (kind == 3)
+                setWidth(f.dateinput, cells.width() + 5);
+            else
+                setWidth(f.datainput, cells.width() + (f.datainput->fieldStyle() == 3 ? 3 : 1));
+        });
+        if (!ok) return;
+    }
+}
+
+void setCaption(Dataform& f) {
+    EMULMAIN& e = emul();
+    if (e.sessionnumber < 0 || e.sessionnumber > 100) throw AppError(9, QStringLiteral("Subscript out of range"));
+    const int s = e.screennumber;
+    const QString name = s >= 0 && s < ScreenSlots ? win1252ToString(e.screennames[size_t(s)]) : QString();
+    f.setWindowTitle(getname(e.sessionnumber) + u'-' + e.account + u'-' + name + u'-' + e.hostsession);
+}
+
+void raiseFrame(Dataform& f) {
+    f.popuphead->raise();
+    f.popupframe->raise();
+}
+
+void raisePanels(Dataform& f) {
+    if (!f.ErrorPANEL->isHidden()) f.ErrorPANEL->raise();
+    if (!f.YarContext->isHidden()) f.YarContext->raise();
+}
+
+void focusWhenUsable(QWidget* w) {
+    if (w->isEnabled() && !w->isHidden()) w->setFocus();
+}
+
+}  // namespace
+
+void placeInputField(Drawing& d) {
+    EMULMAIN& e = emul();
+    Dataform& f = d.form;
+    d.setStep(10);
+    int kind = 0;
+    if (!d.full()) {
+        const bool ok = d.op.step([&] {
+            if (d.popupSlot()) {
+                f.popupframe->show();
+                f.popuphead->show();
+                raiseFrame(f);
+            } else {
+                moveInto(f.datainput, f.AppWind);
+                moveInto(f.dateinput, f.AppWind);
+                moveInto(f.wpdatainput, f.wppanel);
+            }
+        });
+        if (!ok) return;
+    }
+    if (!d.op.step([&] { kind = kindNumber(); })) return;
+    // A field still enabled from the last request is parked before the new placement,
+    // so the placement is not undone by the completion's hiding of the old field.
+    if (d.full() && e.dashdefault != 1)
+        if (!d.op.step([&] {
+                for (QWidget* field : {static_cast<QWidget*>(f.datainput), static_cast<QWidget*>(f.dateinput)})
+                    if (field->isEnabled()) park(field);
+            }))
+            return;
+    if (!d.op.step([&] { placeByKind(d, kind); })) return;
+    if (!d.full()) return;
+    d.setStep(11);
+    widenOverLabel(d, kind);
+    d.setStep(12);
+}
+
+void completeFullDrawing(Drawing& d) {
+    EMULMAIN& e = emul();
+    Dataform& f = d.form;
+    d.setStep(13);
+    bool errorShown = false;
+    if (!d.op.steps({
+            [&] { setCaption(f); },
+            [&] {
+                e.dockterminal = 12;
+                hideTerminalPane();
+            },
+            [&] { errorShown = !f.ErrorPANEL->isHidden(); },
+            [&] { HideInputFields(); },
+            [&] {
+                if (errorShown) f.ErrorPANEL->show();
+            },
+        }))
+        return;
+    d.setStep(14);
+    for (e.loopcounter = 1; e.loopcounter <= f.igrid.ubound(); ++e.loopcounter)
+        if (!d.op.step([&] {
+                QWidget* g = f.igrid.get(e.loopcounter);
+                if (g && !g->isHidden()) {
+                    g->hide();
+                    g->show();
+                }
+            }))
+            return;
+    if (!d.op.steps({
+            [&] {
+                if (e.popupscreen != e.screennumber) return;
+                f.popupframe->show();
+                f.popuphead->show();
+                raiseFrame(f);
+            },
+            [&] { f.AppWind->show(); },
+            [&] { e.fieldpending = 1; },
+        }))
+        return;
+    d.setStep(16);
+    int kind = 0;
+    if (!d.op.step([&] { kind = kindNumber(); })) return;
+    bool ok = true;
+    if (kind == 3) {
+        ok = d.op.steps({
+            [&] { f.wpdatainput->setEnabled(false); },
+            [&] {
+                f.dateinput->setEnabled(true);
+                f.dateinput->raise();
+                f.dateinput->setFocus();
+            },
+            [&] { DoEvents(); },
+            [&] { f.datainput->setEnabled(false); },
+            [&] { f.wppanel->hide(); },
+            [&] { park(f.datainput); },
+        });
+    } else if (kind == 4) {
+        ok = d.op.steps({
+            [&] {
+                park(f.dateinput);
+                park(f.datainput);
+            },
+            [&] { f.wpdatainput->setEnabled(true); },
+            [&] { f.wppanel->show(); },
+            [&] {
+                f.wpcancel->hide();
+                f.wpcancel->show();
+                f.wpok->hide();
+                f.wpok->show();
+            },
+            [&] { f.wppanel->raise(); },
+            [&] { f.wpdatainput->setFocus(); },
+        });
+    } else if (kind == 5) {
+        ok = d.op.steps({
+            [&] {
+                park(f.datainput);
+                park(f.dateinput);
+            },
+            [&] { f.wpdatainput->setEnabled(false); },
+            [&] { f.wppanel->hide(); },
+        });
+    } else {
+        ok = d.op.steps({
+            [&] {
+                f.datainput->setEnabled(true);
+                f.datainput->raise();
+            },
+            [&] { d.setStep(165); },
+            [&] { DoEvents(); },
+            [&] { focusWhenUsable(f.datainput); },
+            [&] { d.setStep(166); },
+            [&] { f.dateinput->setEnabled(false); },
+            [&] { f.wpdatainput->setEnabled(false); },
+            [&] { f.wppanel->hide(); },
+            [&] { park(f.dateinput); },
+        });
+    }
+    if (!ok) return;
+    d.setStep(17);
+    d.op.steps({
+        [&] { f.unsetCursor(); },
+        [&] { raisePanels(f); },
+    });
+}
+
+void completeUpdate(Drawing& d) {
+    EMULMAIN& e = emul();
+    Dataform& f = d.form;
+    int kind = 0;
+    if (!d.op.steps({
+            [&] { f.AppWind->show(); },
+            [&] { setCaption(f); },
+            [&] {
+                if (d.popupSlot()) raiseFrame(f);
+            },
+            [&] { raisePanels(f); },
+            [&] { e.fieldpending = 1; },
+            [&] { kind = kindNumber(); },
+        }))
+        return;
+    bool ok = true;
+    if (kind == 3) {
+        ok = d.op.steps({
+            [&] { f.dateinput->setEnabled(true); },
+            [&] { DoEvents(); },
+            [&] {
+                f.dateinput->raise();
+                setWidth(f.dateinput, e.fieldwidth + 5);
+                if (f.dateinput->isEnabled()) f.dateinput->setFocus();
+            },
+            [&] { park(f.datainput); },
+            [&] { f.wppanel->hide(); },
+            [&] { f.wpdatainput->setEnabled(false); },
+        });
+    } else if (kind == 4) {
+        ok = d.op.steps({
+            [&] {
+                f.dateinput->setEnabled(false);
+                f.datainput->setEnabled(false);
+                park(f.dateinput);
+                park(f.datainput);
+            },
+            [&] { f.wpdatainput->setEnabled(true); },
+            [&] { f.wppanel->show(); },
+            [&] {
+                f.wpok->hide();
+                f.wpcancel->hide();
+                f.wpok->show();
+                f.wpcancel->show();
+            },
+            [&] { f.wppanel->raise(); },
+            [&] {
+                if (f.wpdatainput->isEnabled()) f.wpdatainput->setFocus();
+            },
+        });
+    } else if (kind != 5) {
+        ok = d.op.steps({
+            [&] {
+                f.datainput->setEnabled(true);
+                f.datainput->raise();
+            },
+            [&] { DoEvents(); },
+            [&] {
+                setWidth(f.datainput, e.fieldwidth + (f.datainput->fieldStyle() == 3 ? 3 : 1));
+                focusWhenUsable(f.datainput);
+            },
+            [&] { f.dateinput->setEnabled(false); },
+            [&] { f.wpdatainput->setEnabled(false); },
+            [&] { f.wppanel->hide(); },
+            [&] { park(f.dateinput); },
+        });
+    }
+    if (!ok) return;
+    d.op.step([&] { f.unsetCursor(); });
+}
+
+}  // namespace render

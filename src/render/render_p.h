@@ -1,0 +1,68 @@
+#pragma once
+// What the drawing phases share: the running drawing, the record cutter and the small
+// widget helpers. Internal to the render folder.
+#include <QByteArray>
+#include <QList>
+
+class Dataform;
+class Operation;
+class QColor;
+class QWidget;
+
+namespace render {
+
+enum class Mode { Full, Update };
+
+// A ScreenItem record cut for drawing: the attribute list padded with empty fields and
+// split at ",", and the text behind the first "|".
+struct ItemRecord {
+    QList<QByteArray> fields;
+    QByteArray text;
+    // Field i; a field the record does not have is a subscript error (9).
+    const QByteArray& field(int i) const;
+    // Field i as its leading number, to the nearest 16-bit integer (halves to even).
+    int number(int i) const;
+};
+// padding: the empty fields added before the split (7 in a full drawing's display
+// items, 8 elsewhere). A record without "|" has no attributes and no text.
+ItemRecord cutRecord(const QByteArray& record, int padding);
+int numberOf(const QByteArray& text);
+
+// The drawing that runs: full or update, its operation (failures are reported under
+// its name), and the slot being drawn.
+struct Drawing {
+    Mode mode;
+    Operation& op;
+    Dataform& form;
+    int slot = 0;
+    bool full() const { return mode == Mode::Full; }
+    // The slot being drawn is the popup screen.
+    bool popupSlot() const;
+    // The full drawing's step, shown in its error box.
+    void setStep(int step);
+};
+
+// Moves w into container, keeping whether it is hidden.
+void moveInto(QWidget* w, QWidget* container);
+// Cell geometry helpers (AppWind's cells; popupframe counts in the same cells).
+void moveToCells(QWidget* w, double left, double top);
+void setCells(QWidget* w, double left, double top, double width, double height);
+// The frame's cell rectangle.
+double frameLeft(Dataform& d);
+double frameTop(Dataform& d);
+// Host text at a label's edge.
+void setLabelColours(QWidget* w, const QColor& back, const QColor& fore);
+
+// The phases.
+void drawDisplayItems(Drawing& d);
+void drawButtons(Drawing& d, int index, const ItemRecord& item);
+void drawPrompts(Drawing& d);
+void drawReverseItems(Drawing& d);
+void spareControls(Drawing& d);
+void placeInputField(Drawing& d);
+void completeFullDrawing(Drawing& d);
+void completeUpdate(Drawing& d);
+// Shows (creating when needed) grid n of the igrid pool and brings it to the front.
+QWidget* showGrid(Dataform& form, int grid);
+
+}  // namespace render

@@ -1,0 +1,192 @@
+// The display set-up: terminal rows, the host screen's character cell, the colours and
+// fonts of the host-screen controls from the settings form's samples, the terminal's
+// attribute palette, font and size, and the pick lists' fonts.
+#include "app/config.h"
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/ui.h"
+#include "app/vb.h"
+#include "commandbar/widgetcolors.h"
+#include "commandbar/yarsettings.h"
+#include "interaction/inqlist.h"
+#include "interaction/yarlist.h"
+#include "platform/termctl/termwind.h"
+#include "render/render.h"
+#include "shell/dataform.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+// A sample's font (name, size, bold, italic) with its size changed by delta points.
+QFont sampleFont(const QWidget* sample, double delta = 0) {
+    QFont f = sample->font();
+    if (delta != 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() - delta));
+    return f;
+}
+
+void styleMember(QWidget* w, const QFont& font, const QColor& back, const QColor& fore) {
+    w->setFont(font);
+    w->setAutoFillBackground(true);
+    setBackColor(w, back);
+    setForeColor(w, fore);
+}
+
+}  // namespace
+
+void YarSetup() {
+    EMULMAIN& e = emul();
+    Dataform& f = dataform();
+    yarsettings& ys = yarSettings();
+    Operation op(QStringLiteral("YarSetup"));
+    auto* term = qobject_cast<TermWind*>(f.termwind);
+
+    // 1. terminal rows (a text that is no number keeps the previous count; an empty box,
+    // which start-up has not filled yet, keeps it without a report)
+    if (!op.step([&] {
+            if (!ys.txtrows->text().trimmed().isEmpty()) e.termrows = CIntChecked(CDblChecked(ys.txtrows->text()));
+        }))
+        return;
+    if (!op.step([&] {
+            if (term) term->setRows(e.termrows);
+        }))
+        return;
+    // 2.-3. label font step, the host screen's cells
+    if (!op.steps({
+            [&] { e.fontstep = heightTwips(f.AppWind) < rowsToTwips(26) ? 2.0f : 0.0f; },
+            [&] {
+                f.AppWind->setUserScale(e.screencolumns > 0 ? e.screencolumns : 84, 26);
+                e.rowheight = 0.9;
+            },
+        }))
+        return;
+    const QColor appBack = backColor(ys.ActiveAppcolor), appFore = foreColor(ys.ActiveAppcolor);
+    // 4. window colours
+    if (!op.step([&] {
+            for (QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.AppWind), f.popupframe}) {
+                w->setAutoFillBackground(true);
+                setBackColor(w, appBack);
+                setForeColor(w, appFore);
+            }
+        }))
+        return;
+    // 5. the host-screen pools, member 0 included so later members take the look
+    if (!op.step([&] {
+            const QFont normal = sampleFont(ys.ActiveAppcolor, e.fontstep);
+            const QFont app = sampleFont(ys.ActiveAppcolor);
+            const QFont alt = sampleFont(ys.ActiveDashcoloralt);
+            const QColor altBack = backColor(ys.ActiveDashcoloralt), altFore = foreColor(ys.ActiveDashcoloralt);
+            for (int i = 0; i <= f.normaldisplay.ubound(); ++i)
+                if (QWidget* w = f.normaldisplay.get(i)) styleMember(w, normal, Qt::white, appFore);
+            for (int i = 0; i <= f.dimdisplay.ubound(); ++i)
+                if (QWidget* w = f.dimdisplay.get(i)) styleMember(w, app, appBack, appFore);
+            for (int i = 0; i <= f.promptdisplay.ubound(); ++i)
+                if (QWidget* w = f.promptdisplay.get(i)) styleMember(w, app, appBack, appFore);
+            for (int i = 0; i <= f.reversedisplay.ubound(); ++i)
+                if (QWidget* w = f.reversedisplay.get(i)) styleMember(w, alt, altBack, altFore);
+        }))
+        return;
+    // 6.-8. input boxes, the word-processor panel, context help and the error panel
+    if (!op.steps({
+            [&] {
+                const QFont font = sampleFont(ys.yardatainput);
+                const QColor back = backColor(ys.yardatainput), fore = foreColor(ys.yardatainput);
+                for (QWidget* w : {static_cast<QWidget*>(f.datainput), static_cast<QWidget*>(f.wpdatainput),
+                                   static_cast<QWidget*>(f.dropdata), static_cast<QWidget*>(f.dateinput)})
+                    styleMember(w, font, back, fore);
+            },
+            [&] {
+                QFont panel = f.wppanel->font();
+                panel.setFamily(f.wpdatainput->font().family());
+                panel.setPointSizeF(f.wpdatainput->font().pointSizeF());
+                panel.setBold(f.wpdatainput->font().bold());
+                f.wppanel->setFont(panel);
+            },
+            [&] { setForeColor(f.contexthead, foreColor(ys.yardatainput)); },
+            [&] {
+                QFont font = f.ErrorPANEL->font();
+                font.setPointSizeF(ys.yardatainput->font().pointSizeF());
+                f.ErrorPANEL->setFont(font);
+            },
+        }))
+        return;
+    // 9. the terminal styles' palette indexes; the terminal starts in the normal style
+    if (!op.steps({
+            [&] { deriveAttrPalette(); },
+            [&] {
+                if (!term) return;
+                term->setBackColor(e.attrpalette[0][1]);
+                term->setForeColor(e.attrpalette[0][2]);
+            },
+        }))
+        return;
+    // 10.-13. terminal font, height and width
+    const QFont large = fontOf(e.largefont);
+    if (!op.steps({
+            [&] {
+                f.takeTerminalFont(large);
+            },
+            [&] {
+                const double form = heightTwips(&f);
+                const double height = form > e.reservedheight ? form - e.reservedheight : form;
+                f.termwind->resize(f.termwind->width(), twipsToPixels(height));
+            },
+            [&] {
+                const double letter = RoundHalfEven(pixelsToTwips(int(std::lround(QFontMetricsF(f.fonttest->font()).height()))));
+                if (heightTwips(f.termwind) < letter * 27) {
+                    const QFont small = fontOf(e.smallfont);
+                    f.takeTerminalFont(small);
+                }
+            },
+            [&] {
+                const double w = pixelsToTwips(int(std::lround(QFontMetricsF(f.fonttest->font()).horizontalAdvance(u'W'))));
+                const int letters = e.screencolumns == 137 ? 137 : e.screencolumns == 105 ? 105 : 85;
+                f.termwind->resize(twipsToPixels(w * letters), f.termwind->height());
+            },
+        }))
+        return;
+    // 14. the OEM character set, read back once more when refused
+    if (!op.step([&] {
+            f.termwind->setProperty("FontCharset", 255);
+            if (f.termwind->property("FontCharset").toInt() != 255) f.termwind->setProperty("FontCharset", 255);
+            f.termwind->setProperty("FontCharset", 255);
+            f.update();
+        }))
+        return;
+    // 15.-16. the pick list (created hidden when missing) and the inquiry list
+    op.steps({
+        [&] {
+            YarList* list = yarList(true);
+            QFont text = list->listbox->font();
+            text.setFamily(QStringLiteral("Lucida Console"));
+            text.setBold(false);
+            list->listbox->setFont(text);
+            QFont head = list->ListHdr->font();
+            head.setFamily(QStringLiteral("Lucida Console"));
+            head.setBold(false);
+            head.setPointSizeF(text.pointSizeF());
+            list->ListHdr->setFont(head);
+            QPalette pal = list->listbox->palette();
+            pal.setColor(QPalette::Base, backColor(ys.ActiveDashcolor));
+            pal.setColor(QPalette::Window, backColor(ys.ActiveDashcolor));
+            pal.setColor(QPalette::AlternateBase, backColor(ys.ActiveDashcoloralt));
+            list->listbox->setPalette(pal);
+        },
+        [&] {
+            const InquiryPanel inq = inquiryPanel();
+            for (QWidget* w : {static_cast<QWidget*>(inq.list), static_cast<QWidget*>(inq.header)})
+                if (w) {
+                    QFont font = w->font();
+                    font.setFamily(QStringLiteral("Lucida Console"));
+                    w->setFont(font);
+                }
+        },
+    });
+}
