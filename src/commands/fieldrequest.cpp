@@ -121,7 +121,7 @@ void commandW(Operation& op) {
     Dataform* f = dataformLoaded() ? &dataform() : nullptr;
     if (kind != "1" && kind != "2" && kind != "4" && kind != "5") {
         op.step([&] {
-            if (f) f->datainput->setMaskX(false);
+            if (f && f->datainput->maskX()) f->datainput->setMaskX(false);
         });
         return;
     }
@@ -187,7 +187,10 @@ void commandW(Operation& op) {
             [&] { e.basescreen = e.screennumber; },
         }))
         return;
+    // Looked up again: the drawing lets the message loop run.
     op.step([&] {
-        if (f) f->datainput->setMaskX(kind == "2");
+        if (!dataformLoaded()) return;
+        EditBox* box = dataform().datainput;
+        if (box->maskX() != (kind == "2")) box->setMaskX(kind == "2");
     });
 }

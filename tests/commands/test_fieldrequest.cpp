@@ -21,6 +21,7 @@ protected:
         ShellTest::SetUp();
         if (IsSkipped()) return;
         dataform().AppWind->setGeometry(0, 0, 840, 520);
+        dataform().AppWind->setFixedSize(840, 520);
         reconnectOverride() = [] {};
     }
     void TearDown() override {

@@ -16,6 +16,7 @@ void RenderTest::SetUp() {
     Dataform& d = dataform();
     e.screencolumns = 84;
     d.AppWind->setGeometry(0, 0, 840, 520);
+    d.AppWind->setFixedSize(840, 520);  // the pane layout leaves the cells alone
     d.AppWind->setUserScale(84, 26);
     e.rowheight = 0.9;
     e.DATAON = true;

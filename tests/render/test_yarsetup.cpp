@@ -23,13 +23,13 @@ TEST_F(DisplaySetUp, FontStepCellsLooksAndPalette) {
     ys.txtrows->setText(QStringLiteral("26"));
     const double sample = ys.ActiveAppcolor->font().pointSizeF();
 
-    d.AppWind->resize(d.AppWind->width(), twipsToPixels(6240));
+    d.AppWind->setFixedSize(d.AppWind->width(), twipsToPixels(6240));
     ASSERT_DOUBLE_EQ(heightTwips(d.AppWind), 6240);
     YarSetup();
     EXPECT_EQ(e.fontstep, 0);
     EXPECT_EQ(e.termrows, 26);
     EXPECT_DOUBLE_EQ(d.normaldisplay.get(3)->font().pointSizeF(), sample);
-    d.AppWind->resize(d.AppWind->width(), twipsToPixels(6240) - 2);
+    d.AppWind->setFixedSize(d.AppWind->width(), twipsToPixels(6240) - 2);
     YarSetup();
     EXPECT_EQ(e.fontstep, 2);
     EXPECT_DOUBLE_EQ(d.normaldisplay.get(3)->font().pointSizeF(), sample - 2);

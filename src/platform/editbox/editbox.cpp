@@ -100,9 +100,9 @@ void EditBox::setMaskX(bool on) {
         setEchoMode(QLineEdit::Password);
     } else {
         setEchoMode(QLineEdit::Normal);
-        QStyle* old = style();
         setStyle(nullptr);
-        if (dynamic_cast<XMaskStyle*>(old)) old->deleteLater();
+        // The mask style is our child; style() may be a style-sheet wrapper by now.
+        if (QStyle* st = findChild<QStyle*>(QString(), Qt::FindDirectChildrenOnly)) st->deleteLater();
     }
 }
 
