@@ -28,4 +28,10 @@ struct CommandsState {
     // -1 while a host pick list or inquiry list is open; the L command's mode digit.
     int listactive = 0;
     int listmode = 0;
+
+    // The browser pane: the data of the last B D, the result of the last B J script,
+    // and the pane's id once a B command took it.
+    QByteArray browserdata;
+    QByteArray scriptresult;
+    int dockbrowser = 0;
 };

@@ -2,8 +2,12 @@
 // The dashboard's docking panes by id, for every subsystem that opens, closes or
 // selects one. Ids 3 to 5 depend on the layout (dockfindid, docktaskid, dockchartsid
 // in the shared state).
+#include <QByteArray>
+#include <QList>
 #include <QPointer>
+#include <array>
 
+class Browser;
 class DockPane;
 
 inline constexpr int MenuPaneId = 1;
@@ -42,3 +46,30 @@ struct DashPanes {
         dockcust, dockvend, dockterminal, dockhistory, dockbrowser, docksessions;
 };
 DashPanes& dashPanes();
+
+// The pane ids under the names the host commands use.
+namespace DashPaneIds {
+inline constexpr int App = AppPaneId;
+inline constexpr int Products = ProdPaneId;
+inline constexpr int Customers = CustPaneId;
+inline constexpr int Vendors = VendPaneId;
+inline constexpr int Terminal = TerminalPaneId;
+inline constexpr int Browser = BrowserPaneId;
+}  // namespace DashPaneIds
+
+// The find list dashfindlist: records of three items; a click on a row sends item 0's
+// text and CR to the host.
+struct FindItem {
+    QByteArray text;
+    QByteArray tooltip;
+    int icon = 0;  // 0: none
+};
+using FindRecord = std::array<FindItem, 3>;
+void dashfindlistClear();
+void dashfindlistAdd(const FindRecord& record);
+// Redraws the list with its records.
+void dashfindlistPopulate();
+QList<FindRecord> dashfindlistRecords();
+
+// The browser pane's control (created with the pane).
+Browser& dashBrowser();

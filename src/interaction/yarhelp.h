@@ -1,13 +1,16 @@
 #pragma once
-// The host help window YarHelp.
+// The host help window YarHelp ("GENERAL HELP"): the list HELPBOX and three buttons.
+// Deleted when it closes, so every use finds it new and empty.
 #include <QDialog>
 
+class QListWidget;
 class QPushButton;
 
 class YarHelp : public QDialog {
 public:
     explicit YarHelp(QWidget* parent = nullptr);
 
+    QListWidget* HELPBOX = nullptr;
     QPushButton* endhelp = nullptr;
     QPushButton* cancelbutton = nullptr;
     QPushButton* inquiry = nullptr;

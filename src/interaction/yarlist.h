@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+class QAction;
 class QPlainTextEdit;
 class QToolBar;
 
@@ -20,6 +21,8 @@ public:
     QPlainTextEdit* ListHdr = nullptr;
     ReportList* listbox = nullptr;
     QToolBar* YarListBar = nullptr;
+    // The bar's control with an id (4 previous page, 5 next page); nullptr when none.
+    QAction* barControl(int id) const;
 
     // Twips: the window's size and place, the header box and the list.
     QSizeF formSize{8100, 6240};

@@ -4,6 +4,7 @@
 
 #include "app/ui.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QToolBar>
@@ -41,7 +42,18 @@ YarList::YarList(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFi
     YarListBar = new QToolBar(this);
     YarListBar->setObjectName(QStringLiteral("YarListBar"));
     YarListBar->setWindowTitle(QStringLiteral("Standard"));
+    for (auto [id, caption] : {std::pair{4, "Previous Page"}, std::pair{5, "Next Page"}}) {
+        QAction* a = YarListBar->addAction(QString::fromLatin1(caption));
+        a->setData(id);
+        a->setObjectName(QStringLiteral("YarListBar_%1").arg(id));
+    }
     applyLayout();
+}
+
+QAction* YarList::barControl(int id) const {
+    for (QAction* a : YarListBar->actions())
+        if (a->data().toInt() == id) return a;
+    return nullptr;
 }
 
 QFont YarList::measureFont() const {

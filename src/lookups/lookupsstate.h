@@ -12,4 +12,11 @@ struct LookupsState {
     int custpaneheight = 0;
     int vendpanewidth = 0;
     int vendpaneheight = 0;
+    // "M" once the host has opened that lookup (a pick then goes on the host's way).
+    QByteArray prodlookupmode;
+    QByteArray custlookupmode;
+    QByteArray vendlookupmode;
+    // The customer and vendor panes (their pane ids once taken).
+    int dockcust = 0;
+    int dockvend = 0;
 };

@@ -3,6 +3,7 @@
 // them, nor make the road hold more than its limit.
 #include "fuzz/readerinputs.h"
 #include "fuzz/receiveinputs.h"
+#include "platform/browser/browser.h"
 #include "support/fixtures.h"
 #include "support/shellfixture.h"
 
@@ -77,7 +78,10 @@ TEST_F(FuzzRegressionTest, ReceiveRoadTerminalMode) {
 }
 
 TEST_F(FuzzRegressionTest, ReceiveRoadGuiMode) {
+    // As the fuzz program runs them: the browser commands without a browser engine.
+    Browser::setEngineAllowed(false);
     replay(QStringLiteral("receive_gui"), [](const QByteArray& b) { fuzzReceiveInput(b, 1); });
+    Browser::setEngineAllowed(true);
 }
 
 TEST_F(FuzzRegressionTest, TelnetNegotiationAndCutter) {

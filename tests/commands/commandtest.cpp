@@ -1,0 +1,44 @@
+#include "commandtest.h"
+
+#include "interaction/query.h"
+#include "shell/dataform.h"
+#include "interaction/textinput.h"
+#include "interaction/yarhelp.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+void CommandTest::SetUp() {
+    ScreenTest::SetUp();
+    // The main window loads without a host database: its operator record is skipped.
+    prompts.expectInput(QStringLiteral("Kez Host Name:"), std::nullopt);
+    dataform();
+    ASSERT_TRUE(prompts.allAnswered());
+}
+
+void CommandTest::TearDown() {
+    delete queryForm(false);
+    delete textInputForm(false);
+    delete yarHelpFormIfLoaded();
+    ScreenTest::TearDown();
+}
+
+void CommandTest::answerModal(const char* window, const char* button, std::function<void(QWidget*)> look) {
+    modalAnswered = false;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    const QString win = QLatin1String(window);
+    const QString btn = QLatin1String(button);
+    QObject::connect(timer, &QTimer::timeout, timer, [=, this] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != win) return;
+        auto* b = w->findChild<QAbstractButton*>(btn);
+        if (!b) return;
+        timer->stop();
+        timer->deleteLater();
+        if (look) look(w);
+        modalAnswered = true;
+        b->click();
+    });
+    timer->start();
+}
