@@ -7,6 +7,10 @@
 #include "app/timinglog.h"
 #include "shell/kez.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+
 namespace {
 
 struct CutRow {
@@ -172,6 +176,17 @@ TEST_F(CutterTest, DirectCallInsideARunningCallIsNotReentered) {
 
 // Megabytes of hostile bytes: no crash, and nothing waits beyond the documented limit.
 TEST_F(CutterTest, HostileInputStaysBounded) {
+    // Host commands in the noise open modal windows (the help window): each is closed as
+    // soon as it shows, as an operator would.
+    struct CloseModals : QObject {
+        bool eventFilter(QObject* o, QEvent* ev) override {
+            if (ev->type() == QEvent::Show)
+                if (auto* d = qobject_cast<QDialog*>(o); d && d->isModal())
+                    QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+            return false;
+        }
+    } closeModals;
+    qApp->installEventFilter(&closeModals);
     quint32 seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
     const char pick[] = {27, 'H', 4, 3, 30, '=', 'A', '1', '4', 'Z', char(255), char(250), char(253), 'x', '\r'};
