@@ -33,6 +33,8 @@ void fuzzSetUp(bool withGui) {
         static int argc = 1;
         static char name[] = "qorbin-fuzz";
         static char* argv[] = {name, nullptr};
-        static std::unique_ptr<QApplication> app = std::make_unique<QApplication>(argc, argv);
+        // Kept to the end of the process: the browser engine's exit routines need it alive.
+        static QApplication* app = new QApplication(argc, argv);
+        Q_UNUSED(app);
     }
 }

@@ -230,7 +230,10 @@ void commandL(Operation& op) {
             [&] {
                 if (inq.list) inq.list->clear();
             },
-            [&] { yarList()->listbox->clear(); },
+            [&] {
+                yarList()->listbox->clearRecords();
+                yarList()->listbox->populate();
+            },
         }))
         return;
     QByteArray previous;

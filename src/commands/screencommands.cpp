@@ -162,9 +162,9 @@ void commandG(Operation& op) {
         op.steps({
             [&] { e.dockterminal = DashPaneIds::Terminal; },
             [&] { DashboardHide(); },
-            [&] { hidePane(DashPaneIds::App); },
-            [&] { showPane(DashPaneIds::Terminal); },
-            [&] { selectPane(DashPaneIds::Terminal); },
+            [&] {
+                if (dataformLoaded()) showTerminalPane();
+            },
             [&] { focusTerminal(true); },
         });
     });

@@ -119,7 +119,7 @@ TEST_F(DialogCommands, PickListModesAndHeaders) {
     YarList* y = yarList(false);
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(y->ListHdr->toPlainText(), "   HDR\n");
-    EXPECT_GT(y->listbox->topLevelItemCount(), 0);
+    EXPECT_GT(y->listbox->rowCount(), 0);
     EXPECT_FALSE(y->barControl(4)->isVisible());
     EXPECT_FALSE(y->barControl(5)->isVisible());
     EXPECT_TRUE(left.isEmpty()) << left.toStdString();
