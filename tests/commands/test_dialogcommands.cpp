@@ -24,7 +24,15 @@
 using namespace bytes;
 
 namespace {
-class DialogCommands : public CommandTest {};
+class DialogCommands : public CommandTest {
+protected:
+    // The pick lists draw the data screen first: it goes by the last field request.
+    void dataScreen() {
+        command(cmd('S', "xORDER$") + EOT);
+        command(cmd('N', "0005005\x01") + EOT);
+        command(cmd('W', "10") + EOT);
+    }
+};
 
 QByteArray field(const QByteArray& label, const QByteArray& kind) { return label + "\xfd" + kind + "\xfc" "10\xfe"; }
 
@@ -109,7 +117,7 @@ TEST_F(DialogCommands, FindListRows) {
 
 TEST_F(DialogCommands, PickListModesAndHeaders) {
     EMULMAIN& e = emul();
-    command(cmd('S', "xORDER$") + EOT);
+    dataScreen();
     // Mode 1: leading characters outside A..z dropped; a repeated header shown once.
     const QByteArray left = command(cmd('L', "1 12HDR\x01HDR\x01" "APPLE\xfePEAR\xfe"));
     EXPECT_EQ(e.listactive, -1);
@@ -135,7 +143,7 @@ TEST_F(DialogCommands, PickListModesAndHeaders) {
 
 TEST_F(DialogCommands, InquiryListRunsItsHeadersTogether) {
     EMULMAIN& e = emul();
-    command(cmd('S', "xORDER$") + EOT);
+    dataScreen();
     command(cmd('L', "5ONE\x01TWO\x01" "first line\xfesecond line\xfe"));
     const InquiryPanel p = inquiryPanel();
     ASSERT_NE(p.panel, nullptr);
@@ -147,7 +155,7 @@ TEST_F(DialogCommands, InquiryListRunsItsHeadersTogether) {
 
 TEST_F(DialogCommands, EmptyPickListAnswersMinusOne) {
     EMULMAIN& e = emul();
-    command(cmd('S', "xORDER$") + EOT);
+    dataScreen();
     prompts.expectMsg(QStringLiteral("No items found"));
     command(cmd('L', "1HDR\x01" "x"));
     EXPECT_EQ(sent(), "-1\r");

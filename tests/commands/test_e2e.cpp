@@ -168,7 +168,7 @@ TEST_F(CommandsEndToEnd, EveryLetterThroughTheReceiveRoad) {
     EXPECT_EQ(e.guimode, 1);
     EXPECT_EQ(e.CHECKZZ, 1);
     EXPECT_EQ(e.captiontext, "Order Entry\x04");
-    EXPECT_FALSE(yarContextBox()->isHidden());
+    // The help box's lines (the menu screens that follow clear the screen and hide it).
     EXPECT_EQ(contextHelpList()->count(), 2);
     EXPECT_EQ(contextHelpList()->item(0)->text(), "First line");
     // The row-24 error emptied the earlier panel's caption (the menu screens later hid it).
