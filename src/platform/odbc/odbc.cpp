@@ -1,10 +1,15 @@
 #include "platform/odbc/odbc.h"
 
 #include "app/apperror.h"
+#include "platform/odbc/odbcinternal.h"
+#include "platform/odbc/odbcworker.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+
+#include <sql.h>
+#include <sqlext.h>
 
 namespace {
 
@@ -15,7 +20,56 @@ QString fileValue(const QString& v) {
     return v;
 }
 
+QString fromSqlWchar(const SQLWCHAR* s, int len) {
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(s), len);
+}
+
+// Every diagnostic record of a handle: the first record's SQLSTATE, the messages joined.
+odbc::Diagnostics diagnosticsOf(SQLSMALLINT type, SQLHANDLE handle) {
+    odbc::Diagnostics d;
+    if (!handle) return d;
+    for (SQLSMALLINT i = 1; i < 50; ++i) {
+        SQLWCHAR state[SQL_SQLSTATE_SIZE + 1] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT len = 0;
+        SQLWCHAR message[SQL_MAX_MESSAGE_LENGTH + 1] = {};
+        const SQLRETURN r =
+            SQLGetDiagRecW(type, handle, i, state, &native, message, SQL_MAX_MESSAGE_LENGTH, &len);
+        if (!SQL_SUCCEEDED(r)) break;
+        if (d.state.isEmpty()) d.state = fromSqlWchar(state, SQL_SQLSTATE_SIZE);
+        const QString m = fromSqlWchar(message, qMin<int>(len, SQL_MAX_MESSAGE_LENGTH));
+        if (!m.isEmpty() && !d.text.contains(m)) d.text += (d.text.isEmpty() ? QString() : QStringLiteral(" ")) + m;
+    }
+    return d;
+}
+
+// Qt's driver frees its handles when a connection fails; a second attempt with the same
+// text on handles of our own gives the driver's state and text.
+odbc::Diagnostics connectDiagnostics(const QString& connectionText) {
+    odbc::Diagnostics d;
+    SQLHENV env = nullptr;
+    SQLHDBC dbc = nullptr;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) return d;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        std::u16string text = connectionText.toStdU16String();
+        const SQLRETURN r = SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS,
+                                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        if (SQL_SUCCEEDED(r)) SQLDisconnect(dbc);
+        else d = diagnosticsOf(SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return d;
+}
+
 }  // namespace
+
+odbc::Diagnostics odbc::statementDiagnostics(const QVariant& h) {
+    if (!h.isValid() || h.metaType().sizeOf() != sizeof(SQLHANDLE)) return {};
+    return diagnosticsOf(SQL_HANDLE_STMT, *static_cast<const SQLHANDLE*>(h.constData()));
+}
 
 QString odbcQuote(const QString& value) {
     QString v = value;
@@ -67,10 +121,13 @@ QSqlDatabase openFileDsn(const QString& connectionName, const QString& dsnFile, 
         throw AppError(errnum::InvalidArgument, QStringLiteral("The ODBC driver of Qt SQL is not available"));
     db.setDatabaseName(text);
     if (!db.open()) {
-        const QString message = db.lastError().text();
+        const QSqlError e = db.lastError();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw AppError(errnum::InvalidArgument, message.isEmpty() ? QStringLiteral("ODBC connection failed") : message);
+        const odbc::Diagnostics d = connectDiagnostics(text);
+        QString message = d.text.isEmpty() ? e.databaseText() : d.text;
+        if (message.isEmpty()) message = QStringLiteral("Unable to connect");
+        throw AppError(errnum::AdoProviderError, odbc::errorText(d.state, message, password));
     }
     return db;
 }

@@ -22,7 +22,8 @@ QStringList fileDsnKeywords(const QString& dsnFile);
 QString odbcConnectionString(const QString& dsnFile, const QString& user, const QString& password);
 
 // Opens (or reopens) the named Qt SQL connection on the file DSN. Throws AppError
-// (with the driver's message) when the connection cannot be opened.
+// (errnum::AdoProviderError, "ODBC error <SQLSTATE>: " and the driver's text, the
+// password masked) when the connection cannot be opened.
 QSqlDatabase openFileDsn(const QString& connectionName, const QString& dsnFile, const QString& user,
                          const QString& password);
 // Closes and removes the named connection.

@@ -1,0 +1,162 @@
+// Statements through the ODBC worker: values, nulls, bound text, transactions, failures
+// and what the UI thread does while it waits.
+#include "odbctest.h"
+
+#include "app/apperror.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+TEST_F(OdbcTest, QueryGivesNamesValuesAndNullsApartFromEmptyText) {
+    run({QStringLiteral("CREATE TABLE T (NAME TEXT, QTY REAL, NOTE TEXT)")});
+    OdbcConnection c;
+    c.open(login);
+    EXPECT_EQ(c.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"),
+                     {QStringLiteral("O'B"), 2.5, QVariant(QMetaType(QMetaType::QString))}),
+              1);
+    c.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QStringLiteral("A"), 1, QString(QLatin1String(""))});
+    c.exec(QStringLiteral("INSERT INTO T VALUES (?, ?, ?)"), {QStringLiteral("B"), 3, QStringLiteral("x")});
+
+    // A quote in a bound value selects exactly that row.
+    OdbcRows r = c.query(QStringLiteral("SELECT * FROM T WHERE NAME = ?"), {QStringLiteral("O'B")});
+    ASSERT_EQ(r.rows.size(), 1);
+    ASSERT_EQ(r.columns.size(), 3);
+    EXPECT_EQ(r.indexOf(QStringLiteral("qty")), 1);
+    EXPECT_EQ(r.indexOf(QStringLiteral("none")), -1);
+    EXPECT_EQ(r.rows[0][0].toString(), QStringLiteral("O'B"));
+    EXPECT_EQ(r.rows[0][1].metaType().id(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(r.rows[0][1].toDouble(), 2.5);
+    EXPECT_TRUE(r.rows[0][2].isNull());
+
+    r = c.query(QStringLiteral("SELECT NOTE AS N FROM T WHERE NAME = ?"), {QStringLiteral("A")});
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.columns[0].name, QStringLiteral("N"));
+    EXPECT_FALSE(r.rows[0][0].isNull());
+    EXPECT_EQ(r.rows[0][0].toString(), QString());
+
+    EXPECT_EQ(c.exec(QStringLiteral("UPDATE T SET QTY = 0 WHERE NAME <> ?"), {QStringLiteral("B")}), 2);
+    EXPECT_TRUE(c.query(QStringLiteral("SELECT * FROM T WHERE NAME = ?"), {QStringLiteral("none")}).rows.isEmpty());
+}
+
+TEST_F(OdbcTest, TransactionsThroughTheDriver) {
+    run({QStringLiteral("CREATE TABLE T (N INTEGER)")});
+    OdbcConnection c;
+    c.open(login);
+    c.transaction();
+    c.exec(QStringLiteral("INSERT INTO T VALUES (1)"));
+    c.rollback();
+    c.transaction();
+    c.exec(QStringLiteral("INSERT INTO T VALUES (2)"));
+    c.commit();
+    OdbcConnection other;
+    other.open(login);
+    const OdbcRows r = other.query(QStringLiteral("SELECT N FROM T"));
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toInt(), 2);
+}
+
+TEST_F(OdbcTest, FailuresCarryTheStateAndTheDriversText) {
+    OdbcConnection c;
+    c.open(login);
+    try {
+        c.query(QStringLiteral("SELECT * FROM MISSING_TABLE"));
+        FAIL() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number, errnum::AdoProviderError);
+        EXPECT_TRUE(e.description.startsWith(QStringLiteral("ODBC error "))) << e.description.toStdString();
+        EXPECT_EQ(e.description.indexOf(QStringLiteral(": ")), 16) << e.description.toStdString();  // 5-character state
+        EXPECT_TRUE(e.description.contains(QStringLiteral("MISSING_TABLE"))) << e.description.toStdString();
+    }
+    // The connection goes on after a failed statement.
+    EXPECT_EQ(c.query(QStringLiteral("SELECT 1 AS ONE")).rows.size(), 1);
+
+    // A driver that cannot be loaded: the driver manager's words, never the password.
+    QFile f(login.dsnFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ODBC]\r\nDRIVER=/nonexistent/libnodriver.so\r\nDATABASE=x\r\n");
+    f.close();
+    OdbcConnection bad;
+    try {
+        bad.open(login);
+        FAIL() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number, errnum::AdoProviderError);
+        EXPECT_TRUE(e.description.startsWith(QStringLiteral("ODBC error "))) << e.description.toStdString();
+        EXPECT_TRUE(e.description.contains(QStringLiteral("ODBC"), Qt::CaseSensitive));
+        EXPECT_FALSE(e.description.contains(login.password));
+    }
+    EXPECT_FALSE(bad.isOpen());
+}
+
+TEST(OdbcErrorText, MasksThePassword) {
+    EXPECT_EQ(odbc::errorText(QStringLiteral("28000"), QStringLiteral("login pw1 refused"), QStringLiteral("pw1")),
+              QStringLiteral("ODBC error 28000: login **** refused"));
+    EXPECT_EQ(odbc::errorText({}, QStringLiteral("x")), QStringLiteral("ODBC error HY000: x"));
+}
+
+TEST_F(OdbcTest, FaultHookFailsTheMatchingStatement) {
+    odbc::setStatementFault([](const QString& sql) -> std::optional<AppError> {
+        if (sql.contains(QStringLiteral("BOOM")))
+            return AppError(errnum::AdoProviderError, odbc::errorText(QStringLiteral("42000"), QStringLiteral("boom")));
+        return std::nullopt;
+    });
+    OdbcConnection c;
+    c.open(login);
+    EXPECT_EQ(c.query(QStringLiteral("SELECT 1 AS A")).rows.size(), 1);
+    try {
+        c.query(QStringLiteral("SELECT 'BOOM' AS A"));
+        FAIL() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description, QStringLiteral("ODBC error 42000: boom"));
+    }
+}
+
+// While a statement runs, timers tick and the window could repaint, but socket reads
+// (host text) wait until the caller lets the loop run.
+TEST_F(OdbcTest, WaitingRunsTimersButKeepsSocketReads) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    ASSERT_TRUE(client.waitForConnected(3000));
+    ASSERT_TRUE(server.waitForNewConnection(3000));
+    QTcpSocket* peer = server.nextPendingConnection();
+    int reads = 0;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { ++reads; });
+    peer->write("host text");
+    ASSERT_TRUE(peer->waitForBytesWritten(3000));
+
+    int ticks = 0;
+    qint64 longest = 0;
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        longest = qMax(longest, sinceTick.restart());
+    });
+    timer.start(5);
+
+    EXPECT_EQ(reads, 0);
+    OdbcConnection c;
+    c.open(login);
+    EXPECT_EQ(reads, 0);
+    odbc::setStatementDelay(300);
+    sinceTick.restart();
+    c.query(QStringLiteral("SELECT 1 AS A"));
+    odbc::setStatementDelay(0);
+    EXPECT_GE(ticks, 20);
+    EXPECT_LT(longest, 150);
+    EXPECT_EQ(reads, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(reads, 1);
+}
+
+}  // namespace
