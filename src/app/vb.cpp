@@ -206,3 +206,5 @@ QString TrimBlanks(const QString& s) { return trimBlanksOf(s); }
 
 QString DateText(const QDateTime& t) { return t.toString(QStringLiteral("M/d/yyyy")); }
 QString TimeText(const QDateTime& t) { return t.toString(QStringLiteral("h:mm:ss AP")); }
+
+QList<QByteArray> SplitFields(const QByteArray& text) { return QByteArray(text + ",,,,,,,,").split(','); }

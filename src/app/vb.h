@@ -1,6 +1,7 @@
 #pragma once
 // The small text and number rules the system's procedures rely on.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 
@@ -46,3 +47,7 @@ inline QByteArray Chr(int n) { return QByteArray(1, char(n & 0xFF)); }
 // "h:mm:ss AM" (fixed forms, so log lines read the same on every machine).
 QString DateText(const QDateTime& t);
 QString TimeText(const QDateTime& t);
+
+// The text with eight commas appended, split at every ",": at least nine pieces,
+// empty ones kept in order.
+QList<QByteArray> SplitFields(const QByteArray& text);

@@ -34,4 +34,12 @@ struct CommandsState {
     QByteArray browserdata;
     QByteArray scriptresult;
     int dockbrowser = 0;
+
+    // The picture hand-over between an image button, the chooser, the scan box and the
+    // upload command: the chooser's answer (0 scanner, 1 file, 3 cancelled), the picture
+    // chosen last (a file's full path, or a scan's name and type), and the click report
+    // held while a scan is made.
+    int imagesource = 0;
+    QString imagefile;
+    QByteArray pendingreply;
 };

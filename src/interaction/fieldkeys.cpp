@@ -9,6 +9,7 @@
 #include "app/vb.h"
 #include "dashboard/dashboard.h"
 #include "interaction/hostgridmodel.h"
+#include "interaction/hover.h"
 #include "interaction/inqlist.h"
 #include "interaction/leavegui.h"
 #include "link/keepalive.h"
@@ -100,12 +101,6 @@ void functionKeyTail(int n, int shift, bool inquiryCheck) {
     if (shift == ShiftOnly) n += 12;
     emul().fieldpending = 0;
     FunctionKeyPressed(n);
-}
-
-void hideHover() {
-    if (QWidget* drop = dataformControl("dropdata")) drop->hide();
-    if (QWidget* d = findForm(QStringLiteral("Dataform")))
-        if (auto* t = d->findChild<QTimer*>(QStringLiteral("droptimer"))) t->stop();
 }
 
 // The button-area rule: a release within the right-edge button acts as F7.
@@ -385,7 +380,7 @@ void datainput_LostFocus() {
     if (Val(emul().fieldkind) == 5) emul().fielddata.clear();
 }
 
-void datainput_MouseMove(int, int, int, int) { hideHover(); }
+void datainput_MouseMove(int, int, int, int) { hideBubble(); }
 
 void datainput_MouseUp(int, int, int x, int) { buttonAreaRelease(box(Box::Data), x); }
 
@@ -448,7 +443,7 @@ void dateinput_LostFocus() {
     if (Val(emul().fieldkind) == 3) emul().fielddata.clear();
 }
 
-void dateinput_MouseMove(int, int, int, int) { hideHover(); }
+void dateinput_MouseMove(int, int, int, int) { hideBubble(); }
 
 void dateinput_MouseUp(int, int, int x, int) { buttonAreaRelease(box(Box::Date), x); }
 
@@ -599,6 +594,8 @@ void igrid_selection(int index, int row) {
     e.editrow = row;
     e.editcol = 0;
 }
+
+void datainputDisplayTextRule() { displayTextRule(Box::Data); }
 
 // ---- wiring
 

@@ -15,6 +15,9 @@ void datainput_LostFocus();
 void datainput_MouseMove(int button, int shift, int x, int y);
 void datainput_MouseUp(int button, int shift, int x, int y);
 
+// The display-text rule on the field editor: an untouched display text is cleared.
+void datainputDisplayTextRule();
+
 // dateinput
 void Dateinput_Keydown(int keyCode, int shift);
 void Dateinput_Keypress(int& charCode);

@@ -12,4 +12,6 @@ struct InteractionState {
     int menuchoice = 0;
     // Characters typed into the current field since its last answer.
     QByteArray typedkeys;
+    // The dim label that last took the hover colours.
+    int lasthover = 0;
 };

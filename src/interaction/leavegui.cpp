@@ -4,6 +4,7 @@
 #include "app/errors.h"
 #include "dashboard/dashpanes.h"
 #include "interaction/inqlist.h"
+#include "interaction/query.h"
 #include "interaction/yarlist.h"
 #include "link/terminalreceive.h"
 #include "render/render.h"
@@ -32,8 +33,7 @@ void termonHidePanels() {
 }
 
 void termonCloseHostWindows() {
-    // Closed by the program: deleted without the close event that would answer.
-    if (QWidget* q = findForm(QStringLiteral("Query"))) delete q;
+    unloadQuery();
     closeYarList();
 }
 

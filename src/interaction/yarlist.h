@@ -1,9 +1,12 @@
 #pragma once
 // The pick list window YarList ("                  Inquiry List"): the header box
-// ListHdr, the list listbox (one column: group headings, each followed by its entries)
-// and the command bar YarListBar.
-// Discarded when it closes, created anew on its next use. Its layout is kept in twips
-// (the designed sizes below) and applied in pixels.
+// ListHdr, the list listbox (one column; FillAList builds its rows) and the command bar
+// YarListBar with OK, Add, Cancel, Previous and Next, known by their position 1 to 5.
+//
+// Each operator action is one answer to the host (the row number of a pick, "INSERT",
+// "PPAGE", "NPAGE" or "-1", each with CR). The window is discarded when it closes and
+// created anew on its next use; the operator's own close answers "-1", a close by the
+// program answers nothing. Its layout is kept in twips and applied in pixels.
 #include "platform/reportlist/reportlist.h"
 
 #include <QRectF>
@@ -21,8 +24,8 @@ public:
     QPlainTextEdit* ListHdr = nullptr;
     ReportList* listbox = nullptr;
     QToolBar* YarListBar = nullptr;
-    // The bar's control with an id (4 previous page, 5 next page); nullptr when none.
-    QAction* barControl(int id) const;
+    // The bar's command at a position (1 OK, 2 Add, 3 Cancel, 4 Previous, 5 Next).
+    QAction* barControl(int position) const;
 
     // Twips: the window's size and place, the header box and the list.
     QSizeF formSize{8100, 6240};
@@ -34,9 +37,32 @@ public:
     QFont measureFont() const;
     // Places the window and its controls from the twips above.
     void applyLayout();
+    // The list's and the header's fonts and the list's colours from the settings.
+    void applyListLook();
+
+    // The operator's actions.
+    void listKeyDown(int keyCode, int shift);
+    void barExecute(int position);
+    void rowDoubleClicked(int row);
+    // Closes the window without an answer.
+    void unload();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Sends the pick of the selected row and closes.
+    void pickSelected();
+    void answerAndClose(const QByteArray& text);
+    bool unloading = false;
 };
+
+// The number a pick answers: a row whose text starts with a blank (a continuation or a
+// blank row) answers the row above it.
+int pickAnswer(int row, const QString& text);
 
 // The one instance; created when missing unless create is false.
 YarList* yarList(bool create = true);
-// Closes (and so discards) the window when it exists.
+// Closes (and so discards) the window without an answer when it exists.
 void closeYarList();

@@ -19,6 +19,9 @@ namespace render {
 
 namespace {
 
+// A number as the dim label's tag writes it: a blank before a value of 0 or more.
+QString tagNumber(int n) { return n >= 0 ? QString(QLatin1Char(' ') + QString::number(n)) : QString::number(n); }
+
 // The names of a "name|name|" list; the piece after the last "|" is not a name.
 QList<QByteArray> listedNames(const QByteArray& list) {
     QList<QByteArray> names = list.split('|');
@@ -72,7 +75,7 @@ void drawPrompt(Drawing& d, const QByteArray& name) {
     d.op.steps({
         [&] {
             label->setText(win1252ToString(text));
-            label->setProperty("Tag", QStringLiteral("%1,%2").arg(col).arg(row));
+            label->setProperty("Tag", QString(tagNumber(col) + QLatin1Char(',') + tagNumber(row)));
             label->setAlignment((text.size() == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         },
         [&] {

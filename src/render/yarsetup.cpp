@@ -164,18 +164,8 @@ void YarSetup() {
     op.steps({
         [&] {
             YarList* list = yarList(true);
-            QFont text = list->listbox->font();
-            text.setFamily(QStringLiteral("Lucida Console"));
-            text.setBold(false);
-            list->listbox->setFont(text);
-            QFont head = list->ListHdr->font();
-            head.setFamily(QStringLiteral("Lucida Console"));
-            head.setBold(false);
-            head.setPointSizeF(text.pointSizeF());
-            list->ListHdr->setFont(head);
+            list->applyListLook();
             QPalette pal = list->listbox->palette();
-            pal.setColor(QPalette::Base, backColor(ys.ActiveDashcolor));
-            pal.setColor(QPalette::Window, backColor(ys.ActiveDashcolor));
             pal.setColor(QPalette::AlternateBase, backColor(ys.ActiveDashcoloralt));
             list->listbox->setPalette(pal);
         },

@@ -17,6 +17,7 @@
 #include "dashboard/dashboard.h"
 #include "platform/reportlist/reportlist.h"
 #include "hostdb/hostdb.h"
+#include "interaction/clickreports.h"
 #include "interaction/fieldkeys.h"
 #include "interaction/hostgridmodel.h"
 #include "platform/commandbars/commandbars.h"
@@ -371,13 +372,21 @@ void Dataform::buildDesign() {
         f->setPalette(pal);
         return f;
     };
-    normaldisplay = ControlPool(QStringLiteral("normaldisplay"), AppWind, label);
-    dimdisplay = ControlPool(QStringLiteral("dimdisplay"), AppWind, label);
+    // Host-screen items report their mouse releases (and the labels their moves).
+    auto watched = [](const ControlPool::Factory& make) -> ControlPool::Factory {
+        return [make](QWidget* p) {
+            QWidget* w = make(p);
+            watchHostScreenMouse(w);
+            return w;
+        };
+    };
+    normaldisplay = ControlPool(QStringLiteral("normaldisplay"), AppWind, watched(label));
+    dimdisplay = ControlPool(QStringLiteral("dimdisplay"), AppWind, watched(label));
     reversedisplay = ControlPool(QStringLiteral("reversedisplay"), AppWind, flatEdit);
-    IMAGEBUTTON = ControlPool(QStringLiteral("IMAGEBUTTON"), AppWind, pictureButton);
-    LINKBUTTON = ControlPool(QStringLiteral("LINKBUTTON"), AppWind, pictureButton);
+    IMAGEBUTTON = ControlPool(QStringLiteral("IMAGEBUTTON"), AppWind, watched(pictureButton));
+    LINKBUTTON = ControlPool(QStringLiteral("LINKBUTTON"), AppWind, watched(pictureButton));
     scanimage = ControlPool(QStringLiteral("scanimage"), pics, label);
-    igrid = ControlPool(QStringLiteral("igrid"), AppWind, grid);
+    igrid = ControlPool(QStringLiteral("igrid"), AppWind, watched(grid));
     igrid.onCreated([](QWidget* w, int index) {
         if (auto* view = qobject_cast<QTableView*>(w)) attachHostGrid(view, index);
     });
@@ -390,6 +399,7 @@ void Dataform::buildDesign() {
     box = ControlPool(QStringLiteral("box"), AppWind, shape);
 
     connectInputFields(*this);
+    connectHostScreenMouse(*this);
 
     connect(AppWind, &AppWindow::resized, this, &Dataform::AppWind_Resize);
     connect(AppWind, &AppWindow::focused, this, &Dataform::AppWind_GotFocus);

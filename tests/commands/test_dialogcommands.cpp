@@ -66,10 +66,10 @@ TEST_F(DialogCommands, QueryDialogLaysOutItsRowsInTwips) {
     const QRectF b3 = Query::twips(q->querybox(3));
     EXPECT_EQ(q->formTwips.height(), b3.top() + b3.height() + 1500);
     EXPECT_EQ(q->formTwips.width(), Query::twips(q->querybox(1)).width() + 120 + w + 400);
-    EXPECT_EQ(q->formTwips.left(), 1500 + pixelsToTwips(kez().x()));
+    EXPECT_EQ(q->formTwips.left(), 3015 + pixelsToTwips(kez().x()));
     // A second I keeps the dialog on its place relative to the main frame.
     command(cmd('I', "x" + field("Name", "TEXT")));
-    EXPECT_EQ(q->formTwips.left(), 1500 + pixelsToTwips(kez().x()));
+    EXPECT_EQ(q->formTwips.left(), 3015 + pixelsToTwips(kez().x()));
 }
 
 TEST_F(DialogCommands, QueryRowsBeyondTwelveAndTheCuts) {

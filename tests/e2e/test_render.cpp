@@ -109,7 +109,7 @@ TEST_F(RenderEndToEnd, DataScreenUpdatePopupAndFieldKinds) {
     EXPECT_FALSE(control("igrid_2")->isHidden());
     EXPECT_EQ(hostGridModel(2)->cellText(1, 3), "42.50");
     EXPECT_EQ(textOf("dimdisplay_1"), QStringLiteral("Qty"));
-    EXPECT_EQ(control("dimdisplay_1")->property("Tag").toString(), QStringLiteral("1,5"));
+    EXPECT_EQ(control("dimdisplay_1")->property("Tag").toString(), QStringLiteral(" 1, 5"));
     EXPECT_EQ(textOf("reversedisplay_1"), QStringLiteral("00012"));
     EXPECT_EQ(cellsOf("reversedisplay_1").topLeft(), QPointF(10, 5));
     EXPECT_EQ(cellsOf("reversedisplay_2").width(), 6);

@@ -48,7 +48,7 @@ TEST_F(Items, PromptsColonRuleTagsAlignmentAndColours) {
         EXPECT_EQ(backColor(p), backColor(c.highlight ? static_cast<QWidget*>(ys.highlite[11]) : ys.ActiveAppcolor));
         EXPECT_FALSE(p->isHidden());
     }
-    EXPECT_EQ(prompt(1)->property("Tag").toString(), QStringLiteral("9,4"));
+    EXPECT_EQ(prompt(1)->property("Tag").toString(), QStringLiteral(" 9, 4"));
     EXPECT_EQ(cells(prompt(1)).topLeft(), QPointF(10, 5));
     EXPECT_EQ(e.gridloaded[7], 1);
     EXPECT_FALSE(form().igrid.get(7)->isHidden());
