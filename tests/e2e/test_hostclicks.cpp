@@ -51,7 +51,7 @@ QString scenarioPath(const char* name) {
 void shoot(QWidget* w, const char* name) {
     const QString folder = qEnvironmentVariable("QORBIN_DIALOG_SHOTS");
     if (folder.isEmpty()) return;
-    QTest::qWaitForWindowExposed(w);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w)) << name;
     QTest::qWait(150);
     QDir().mkpath(folder);
     EXPECT_TRUE(w->grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"))) << name;
