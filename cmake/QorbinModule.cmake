@@ -8,12 +8,14 @@
 #       One GoogleTest executable for a tests/ folder; every test carries <label>.
 
 add_library(qorbin_common INTERFACE)
-target_include_directories(qorbin_common INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/sourcedir.h.in ${PROJECT_BINARY_DIR}/generated/qorbin_sourcedir.h @ONLY)
+target_include_directories(qorbin_common INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}
+                           ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(qorbin_common INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network)
 target_compile_options(qorbin_common INTERFACE -Wall -Wextra -Wno-maybe-uninitialized $<$<BOOL:${QORBIN_WERROR}>:-Werror>)
 target_compile_definitions(qorbin_common INTERFACE
   QT_NO_KEYWORDS_FOR_SIGNALS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER
-  QORBIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QORBIN_VERSION="${PROJECT_VERSION}"
+  QORBIN_VERSION="${PROJECT_VERSION}"
   QORBIN_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} QORBIN_VERSION_MINOR=${PROJECT_VERSION_MINOR}
   QORBIN_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 if(QORBIN_SANITIZE)

@@ -298,6 +298,31 @@ void boxKeyDown(Box b, int keyCode, int shift) {
     functionKeyTail(fkey, shift, true);
 }
 
+// Sends a field's answer and empties the field; what was typed after the answering key
+// waits as type-ahead for the next request. The input fields answer a field request
+// (senddatareq, closing the input); the dashboard box sends plainly.
+void sendFieldAnswer(Box b, const QByteArray& v, bool answersRequest, int& c) {
+    EMULMAIN& e = emul();
+    e.fieldpending = 0;
+    if (answersRequest) {
+        senddatareq(v);
+        e.inputopen = 0;
+    } else {
+        senddata(v);
+    }
+    e.typeahead = e.typedkeys.chopped(1);
+    e.typedkeys.clear();
+    emptyField(b);
+    e.fieldoriginal.clear();
+    DoEvents();
+    c = 0;
+}
+
+// A field's text as its answer: DEL when the operator emptied a field the host filled.
+QByteArray fieldAnswer(const QByteArray& text) {
+    return !emul().fieldoriginal.isEmpty() && text.isEmpty() ? DEL : text + CRs;
+}
+
 // The dashboard and find boxes: key press. The find box answers Enter and Tab with
 // the find sequence.
 void boxKeyPress(Box b, int& c) {
@@ -322,13 +347,8 @@ void boxKeyPress(Box b, int& c) {
             emptyField(b);
         }
     } else {
-        const QByteArray text = textOf(b);
-        const QByteArray v = !e.fieldoriginal.isEmpty() && text.isEmpty() ? DEL : text + CRs;
-        e.fieldpending = 0;
-        senddata(v);
-        e.typeahead = e.typedkeys.chopped(1);
-        e.typedkeys.clear();
-        emptyField(b);
+        sendFieldAnswer(b, fieldAnswer(textOf(b)), false, c);
+        return;
     }
     e.fieldoriginal.clear();
     DoEvents();
@@ -363,16 +383,7 @@ void DataInput_KeyPress(int& c) {
             senddata(menuChoice());
             return;
         }
-        const QByteArray v = !e.fieldoriginal.isEmpty() && text.isEmpty() ? DEL : text + CRs;
-        e.fieldpending = 0;
-        senddatareq(v);
-        e.typeahead = e.typedkeys.chopped(1);
-        e.typedkeys.clear();
-        e.inputopen = 0;
-        emptyField(Box::Data);
-        e.fieldoriginal.clear();
-        DoEvents();
-        c = 0;
+        sendFieldAnswer(Box::Data, fieldAnswer(text), true, c);
     });
 }
 
@@ -402,18 +413,10 @@ void Dateinput_Keypress(int& c) {
         KeepAliveRestart();
         typedCharacter(Box::Date, c);
         if (c != 13 && c != 9) return;
-        e.fieldpending = 0;
         QByteArray v = textOf(Box::Date);
         if (v == EmptyDate) v.clear();
         if (v.isEmpty() && !e.fielddata.isEmpty()) v = DELETE_;
-        senddatareq(v + CRs);
-        e.typeahead = e.typedkeys.chopped(1);
-        e.inputopen = 0;
-        e.typedkeys.clear();
-        emptyField(Box::Date);
-        e.fieldoriginal.clear();
-        DoEvents();
-        c = 0;
+        sendFieldAnswer(Box::Date, v + CRs, true, c);
     });
 }
 

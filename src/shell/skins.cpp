@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include "qorbin_sourcedir.h"
 
 SkinFramework::SkinFramework(QObject* parent) : QObject(parent) {}
 

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include "qorbin_sourcedir.h"
 
 class DemoProfile : public ShellTest {};
 

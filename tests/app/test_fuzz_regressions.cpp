@@ -12,6 +12,7 @@
 #include <QFile>
 #include <cstdio>
 #include <functional>
+#include "qorbin_sourcedir.h"
 
 namespace {
 

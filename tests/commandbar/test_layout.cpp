@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSet>
+#include "qorbin_sourcedir.h"
 
 namespace {
 

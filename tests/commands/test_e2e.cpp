@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include "qorbin_sourcedir.h"
 
 namespace {
 class CommandsEndToEnd : public QorbinTest {

@@ -5,6 +5,7 @@
 // runs in a child of this test program on its own X server (xvfb-run).
 #include "support/fixtures.h"
 #include "support/kezhost_process.h"
+#include "support/xvfb.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -23,13 +24,12 @@
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPixmap>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include "qorbin_sourcedir.h"
 
 namespace {
 
@@ -128,9 +128,8 @@ QMap<QString, QString> readResult(const QString& path) {
 class DashboardE2E : public QorbinTest {};
 
 TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed: no dashboard under X";
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no dashboard under X";
     struct Run {
         const char* profile;
         int showMenuPane;
@@ -176,8 +175,7 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
         const QString result = t.filePath(tag + QStringLiteral(".txt"));
         const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/dashboard-panes-") + tag + QStringLiteral(".png");
         QFile::remove(shot);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcessEnvironment env = xvfbChildEnvironment();
         env.insert(QStringLiteral("HOME"), home);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
@@ -188,23 +186,11 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
         env.insert(QLatin1String(childVar), QLatin1String(r.profile));
         env.insert(QLatin1String(resultVar), result);
         env.insert(QLatin1String(shotVar), shot);
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("SESSION_MANAGER"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                    {QStringLiteral("-a"), QStringLiteral("-s"),
-                     QStringLiteral("-screen 0 %1x%2x24 -nolisten tcp").arg(r.screen.width()).arg(r.screen.height()),
-                     QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("120"),
-                     QCoreApplication::applicationFilePath()});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        ASSERT_TRUE(child.waitForFinished(150000)) << "the program under Xvfb did not end";
-        const QByteArray out = child.readAll();
+        const XvfbRun run = runUnderXvfb(env, {}, QStringLiteral("%1x%2").arg(r.screen.width()).arg(r.screen.height()), 120);
         const QMap<QString, QString> seen = readResult(result);
         ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1"))
             << seen.value(QStringLiteral("State")).toStdString() << " prompts: " << seen.value(QStringLiteral("Prompts")).toStdString()
-            << "\n" << host.events().join(u'\n').toStdString();
+            << "\n" << host.events().join(u'\n').toStdString() << "\n" << run.output.toStdString();
         EXPECT_EQ(seen.value(QStringLiteral("Shot")), QStringLiteral("1"));
         EXPECT_FALSE(seen.value(QStringLiteral("Before")).contains(QLatin1String("outside"))) << seen.value(QStringLiteral("Before")).toStdString();
         if (r.before) {

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTest>
+#include "qorbin_sourcedir.h"
 
 class CommandBarEndToEnd : public ShellTest {
 protected:

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QTest>
+#include "qorbin_sourcedir.h"
 
 class HostSessionsE2E : public ShellTest {
 protected:

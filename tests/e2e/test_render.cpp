@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
+#include "qorbin_sourcedir.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "shell/kez.h"
 #include "support/kezhost_process.h"
 #include "support/shellfixture.h"
+#include "support/xvfb.h"
 #include "terminal/terminal.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -29,8 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
+#include "qorbin_sourcedir.h"
 
 namespace {
 
@@ -162,33 +162,17 @@ TEST_F(SettingsDemo, ThemeColourAndRowsAppliedSavedAndBackAtTheNextStart) {
 class SettingsScreenshots : public QorbinTest {};
 
 TEST_F(SettingsScreenshots, AdvancedPanelInEachThemeUnderXvfb) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed: no screenshots of the settings window";
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshots of the settings window";
 
     const QString folder = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
     const QStringList names = {QStringLiteral("settings.png"), QStringLiteral("settings-blue.png"),
                                QStringLiteral("settings-tan.png"), QStringLiteral("settings-gray.png")};
     for (const QString& n : names) QFile::remove(QDir(folder).filePath(n));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_SETTINGS_SHOTS"), folder);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("SESSION_MANAGER"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24 -nolisten tcp"),
-                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("200"),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=SettingsDemo.ThemeColourAndRowsAppliedSavedAndBackAtTheNextStart")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the session under Xvfb did not end";
-    const QByteArray out = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
-    ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=SettingsDemo.ThemeColourAndRowsAppliedSavedAndBackAtTheNextStart")}, QStringLiteral("1600x1200"));
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
     for (const QString& n : names) {
         const QImage png(QDir(folder).filePath(n));
         EXPECT_FALSE(png.isNull()) << n.toStdString();

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include "qorbin_sourcedir.h"
 
 namespace {
 

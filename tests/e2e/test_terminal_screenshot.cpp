@@ -3,42 +3,25 @@
 // screen as before and photographs the terminal from the X server's screen into
 // tests/artifacts/terminal.png (not part of the sources).
 #include "support/fixtures.h"
+#include "support/xvfb.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
+#include "qorbin_sourcedir.h"
 
 class TerminalScreenshot : public QorbinTest {};
 
 TEST_F(TerminalScreenshot, DemoSessionUnderXvfb) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed: no screenshot of the terminal";
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the terminal";
 
     const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/terminal.png");
     QFile::remove(shot);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_TERMINAL_SHOT"), shot);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("SESSION_MANAGER"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // The child ends by itself (timeout) so that xvfb-run always takes its server down.
-    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24 -nolisten tcp"),
-                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("200"),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=TerminalDemo.LogInDriveTheMenuAndTheInquiry")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(240000)) << "the session under Xvfb did not end";
-    const QByteArray out = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
-    ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=TerminalDemo.LogInDriveTheMenuAndTheInquiry")}, QStringLiteral("1600x1200"));
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
+    const QByteArray& out = run.output;
 
     const QImage png(shot);
     ASSERT_FALSE(png.isNull()) << "no screenshot at " << shot.toStdString() << "\n" << out.toStdString();

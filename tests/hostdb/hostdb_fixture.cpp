@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include "qorbin_sourcedir.h"
 
 bool copyTree(const QString& from, const QString& to) {
     QDir src(from);

@@ -4,15 +4,14 @@
 
 #include "platform/editbox/editbox.h"
 #include "platform/termctl/keymap.h"
+#include "support/xvfb.h"
 
 #include <QCalendarWidget>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
+#include "qorbin_sourcedir.h"
 
 TEST(KeyMapping, QtKeysToVirtualKeysAndShiftStates) {
     const struct {
@@ -122,27 +121,16 @@ TEST(CalendarScreenshot, DateFieldWithItsCalendarOpen) {
         ASSERT_TRUE(pm.save(shot));
         return;
     }
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed: no screenshot of the calendar";
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the calendar";
     const QString out = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/calendar.png");
     QFile::remove(out);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_CALENDAR_SHOT"), out);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24 -nolisten tcp"),
-                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("60"),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=CalendarScreenshot.DateFieldWithItsCalendarOpen")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(90000));
-    const QByteArray log = child.readAll();
-    ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
+    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=CalendarScreenshot.DateFieldWithItsCalendarOpen")},
+                                     QStringLiteral("1024x768"), 60);
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
+    const QByteArray& log = run.output;
     const QImage png(out);
     ASSERT_FALSE(png.isNull()) << log.toStdString();
     EXPECT_GE(png.height(), 150);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include "qorbin_sourcedir.h"
 
 class ScreenEndToEnd : public QorbinTest {
 protected:

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include "qorbin_sourcedir.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <QByteArrayList>
 #include <QPointer>
 #include <QTcpServer>
+#include "support/loopbackhost.h"
 #include <QTcpSocket>
 #include <QWidget>
 
@@ -44,7 +45,6 @@ protected:
     void TearDown() override {
         desktopshell::setOpener(nullptr);
         sessionTable().clear();
-        delete hostSide.data();
         resetTermwind();
         delete dataformStandIn.data();
         QorbinTest::TearDown();
@@ -103,37 +103,16 @@ protected:
         e.loginstate = 5;
         e.guimode = 0;
         e.termecho = 0;
-        ASSERT_TRUE(hostServer.listen(QHostAddress::LocalHost, 0));
-        createsession(1);
-        setprotocol(QStringLiteral("Telnet"), 1);
-        tconnect(1, QStringLiteral("127.0.0.1"), hostServer.serverPort());
-        ASSERT_NE(checkstate(1), 0);
-        ASSERT_TRUE(waitUntil([&] { return hostServer.hasPendingConnections(); }));
-        hostSide = hostServer.nextPendingConnection();
-        hostSide->setParent(nullptr);
-        sent();  // whatever the link said when it came up
+        ASSERT_TRUE(loop.link());  // also takes whatever the link said when it came up
     }
     // Host output over the link (through the receive pipeline into the terminal).
     void hostSends(const QByteArray& bytes) {
-        hostSide->write(bytes);
-        hostSide->flush();
+        loop.side->write(bytes);
+        loop.side->flush();
     }
     // What reached the host since the last call: a marker sent after it shows that
     // everything before it has arrived.
-    QByteArray sent() {
-        static int n = 0;
-        const QByteArray marker = "\x1f<mark " + QByteArray::number(++n) + ">\x1f";
-        senddata(marker);
-        const bool seen = waitUntil([&] {
-            received += hostSide->readAll();
-            return received.contains(marker);
-        });
-        EXPECT_TRUE(seen) << "the marker did not reach the host";
-        const qsizetype p = received.indexOf(marker);
-        const QByteArray out = p < 0 ? received : received.left(p);
-        received = p < 0 ? QByteArray() : received.mid(p + marker.size());
-        return out;
-    }
+    QByteArray sent() { return loop.sent(); }
     void clearSent() { sent(); }
 
     // A window named Dataform with the function-key command bars FKEYBAR: bar 1 the
@@ -166,7 +145,5 @@ protected:
 
     CommandBars* fkeybar = nullptr;
     QPointer<QWidget> dataformStandIn;
-    QTcpServer hostServer;
-    QPointer<QTcpSocket> hostSide;
-    QByteArray received;
+    LoopbackHost loop;
 };

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include "qorbin_sourcedir.h"
 
 namespace {
 
