@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include "qorbin_sourcedir.h"
 
 namespace {
 
