@@ -80,6 +80,11 @@ QLineEdit* Query::makeBox(int row) {
     auto* b = new QLineEdit(this);
     b->setObjectName(QStringLiteral("querybox_%1").arg(row));
     b->setFrame(false);
+    // The boxes keep their own white ground when the query takes the labels' colours.
+    QPalette pal = b->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    b->setPalette(pal);
     b->hide();
     hookKeys(b, [this, row](int key, int) {
         if (key != vk::Enter && key != vk::F8) return false;

@@ -66,7 +66,16 @@ YarHelp::YarHelp(QWidget* parent)
     for (QPushButton* b : {endhelp, inquiry, cancelbutton})
         hookKeys(b, [this, b](int key, int) { return keyDown(key, b == endhelp); });
 
-    resize(twipsToPixels(8880 + 910 + 120), twipsToPixels(ListTop + 2760 + 120));
+    // The buttons are as wide as the widest caption needs in this system's font.
+    double buttonWidth = 910;
+    for (QPushButton* b : {endhelp, inquiry, cancelbutton})
+        buttonWidth = std::max(buttonWidth, pixelsToTwips(b->sizeHint().width()));
+    for (QPushButton* b : {endhelp, inquiry, cancelbutton}) {
+        QRectF r = twipsGeometry(b);
+        r.setWidth(buttonWidth);
+        setTwipsGeometry(b, r);
+    }
+    resize(twipsToPixels(8880 + buttonWidth + 120), twipsToPixels(ListTop + 2760 + 120));
     innerSize = {pixelsToTwips(width()), pixelsToTwips(height())};
     listSize = {8775, 2760};
     cancelLeft = 8880;

@@ -3,7 +3,7 @@
 // releases the mouse on the drawn items and answers the host's windows as an operator.
 //
 // With QORBIN_DIALOG_SHOTS set to a folder (the Xvfb run of the screenshot test) the
-// operator prompt, the pick list and the query dialog are photographed there.
+// host's windows and the application window with the image panel are photographed there.
 #include "app/debuglog.h"
 #include "app/emulmain.h"
 #include "app/settings.h"
@@ -182,6 +182,7 @@ TEST_F(HostClicksEndToEnd, ClicksOnAHostScreen) {
     QTest::mouseClick(photo, Qt::RightButton);
     QGroupBox* panel = imagePanel();
     ASSERT_FALSE(panel->isHidden());
+    shoot(d.AppWind, "imagepanel");
     panel->findChild<QPushButton*>(QStringLiteral("ImageDisplay"))->click();
     EXPECT_TRUE(panel->isHidden());
     ASSERT_TRUE(hostPassed());
@@ -268,6 +269,7 @@ TEST_F(HostClicksEndToEnd, AnswersToTheHostsDialogs) {
             if (!fresh(t)) return false;
             EXPECT_EQ(t->windowTitle(), QStringLiteral("Notes"));
             EXPECT_EQ(t->TextBox->toPlainText(), QStringLiteral("first\nsecond"));
+            shoot(t, "textinput");
             done << t;
             t->HelpButton->click();
             t->TextBox->setPlainText(QStringLiteral("AB\nCD"));
@@ -278,6 +280,7 @@ TEST_F(HostClicksEndToEnd, AnswersToTheHostsDialogs) {
             YarHelp* h = yarHelpFormIfLoaded();
             if (!fresh(h) || h->HELPBOX->count() != 2) return false;
             EXPECT_EQ(h->HELPBOX->item(0)->text(), QStringLiteral("First help"));
+            shoot(h, "yarhelp");
             done << h;
             QTest::keyClick(h->endhelp, Qt::Key_F3);
             return true;
