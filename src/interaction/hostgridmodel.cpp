@@ -188,6 +188,9 @@ HostGridModel* attachHostGrid(QTableView* view, int index) {
         return m;
     }
     auto* m = new HostGridModel(index, view);
+    // A new grid has the designed 30 rows and 5 columns, its header row and column among
+    // them: 29 host rows by 4 host columns (with none, no cell could show or be edited).
+    m->setGridSize(29, 4);
     view->setModel(m);
     view->setItemDelegate(new GridCellDelegate(index, view));
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
