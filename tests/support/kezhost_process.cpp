@@ -34,6 +34,8 @@ bool KezHostProcess::copyDefaultData(const QString& dir) {
 
 bool KezHostProcess::running() const { return m_proc && m_proc->state() != QProcess::NotRunning; }
 
+qint64 KezHostProcess::processId() const { return running() ? m_proc->processId() : 0; }
+
 bool KezHostProcess::start(const QStringList& args, int timeoutMs) {
     if (running()) stop();
     m_ports.clear();

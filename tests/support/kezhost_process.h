@@ -38,6 +38,8 @@ public:
     // Waits for the host to end by itself; returns its exit code, or -2 on time out.
     int waitForExit(int timeoutMs = 15000);
     bool running() const;
+    // The host's process id (0 when it is not running), e.g. to hold it still with SIGSTOP.
+    qint64 processId() const;
 
     // Port of a service named in the ready line ("telnet", "tls", "ssh", "gateway"), 0 if none.
     quint16 port(const QString& service) const;

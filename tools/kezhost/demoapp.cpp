@@ -38,6 +38,11 @@ void DemoApp::start() {
     showMenu();
 }
 
+void DemoApp::resume() {
+    m_awaitingId = false;
+    showMenu();
+}
+
 QByteArray DemoApp::menuScreen() const {
     QByteArray s = clear();
     s += titleBar("KEZ DEMONSTRATION", "MAIN MENU");

@@ -17,6 +17,8 @@ public:
     DemoApp(QString dataDir, QString account, QString operatorName, Send send, Note note, std::function<void()> logoff);
 
     void start();
+    // Starts without asking the identity (it was asked and answered already).
+    void resume();
     // Reads the operator's keys; consumes what it used from the front of data.
     void input(QByteArray& data);
 

@@ -2,6 +2,7 @@
 
 #include "channel.h"
 #include "demoapp.h"
+#include "demoapp_gui.h"
 #include "service.h"
 #include "usertable.h"
 
@@ -193,17 +194,24 @@ bool HostConnection::runStep() {
         return false;
     case ScenarioStep::Demo:
         m_telnetMode = true;
-        m_demo = std::make_unique<DemoApp>(
-            context().dataDir, m_account.isEmpty() ? QStringLiteral("DEMO") : m_account,
-            m_operatorName.isEmpty() ? QStringLiteral("Demo Operator") : m_operatorName,
-            [this](const QByteArray& b) { sendText(b); },
-            [this](const QString& what) { hostEvent(m_who, QStringLiteral("demo %1").arg(what)); },
-            [this] {
-                hostEvent(m_who, QStringLiteral("demo logged off"));
-                endConnection(true);
-            });
-        m_demo->start();
+    {
+        const QString account = m_account.isEmpty() ? QStringLiteral("DEMO") : m_account;
+        const QString name = m_operatorName.isEmpty() ? QStringLiteral("Demo Operator") : m_operatorName;
+        auto send = [this](const QByteArray& b) { sendText(b); };
+        auto note = [this](const QString& what) { hostEvent(m_who, QStringLiteral("demo %1").arg(what)); };
+        auto logoff = [this] {
+            hostEvent(m_who, QStringLiteral("demo logged off"));
+            endConnection(true);
+        };
+        if (context().guiDemo) {
+            m_guiDemo = std::make_unique<GuiDemoApp>(context().dataDir, account, name, send, note, logoff);
+            m_guiDemo->start();
+        } else {
+            m_demo = std::make_unique<DemoApp>(context().dataDir, account, name, send, note, logoff);
+            m_demo->start();
+        }
         return false;
+    }
     case ScenarioStep::Shell:
         m_telnetMode = true;
         sendText("\r\nKEZ> ");
@@ -286,6 +294,7 @@ void HostConnection::pump() {
         return;
     case ScenarioStep::Demo:
         if (m_demo) m_demo->input(m_data);
+        if (m_guiDemo) m_guiDemo->input(m_data);
         return;
     case ScenarioStep::Shell:
         shellInput();

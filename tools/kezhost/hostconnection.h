@@ -17,6 +17,7 @@ namespace kezhost {
 
 class ByteChannel;
 class DemoApp;
+class GuiDemoApp;
 class UserTable;
 
 struct SessionOptions {
@@ -118,6 +119,7 @@ private:
     QString m_osUser, m_account, m_operatorCode, m_operatorName;
 
     std::unique_ptr<DemoApp> m_demo;
+    std::unique_ptr<GuiDemoApp> m_guiDemo;
 };
 
 } // namespace kezhost

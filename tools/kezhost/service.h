@@ -22,6 +22,7 @@ struct HostContext {
     QString dataDir;                 // absolute: users.txt, demo data, the account folder
     QString scenarioFile;            // --scenario: every connection runs this script
     bool demo = false;               // --demo: the demo application after login
+    bool guiDemo = false;            // --demo gui: host screens for a front end that answers "QPT"
     bool once = false;               // --once: stop after the first connection ends
     QString loginStyle = QStringLiteral("UNIX"); // --login UNIX|NT|NONE (the OS login stage)
     bool optionMenu = false;         // --option-menu: "ENTER OPTION OR Q :" before the account

@@ -1,0 +1,364 @@
+#include "demoapp_gui.h"
+
+#include "demoapp.h"
+#include "guiproto.h"
+#include "service.h"
+#include "wyse.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+namespace kezhost {
+
+using namespace gui;
+
+namespace {
+
+constexpr int MaxCustomers = 500;
+constexpr int MaxInvoices = 20;
+constexpr int MaxAnswer = 80;          // longest answer line the demo reads
+constexpr int InvoiceGrid = 1;         // host grid of the invoices
+constexpr int GridRows = 6;            // invoice rows the grid shows
+constexpr int CustomerRow = 3, CustomerCol = 17, CustomerLength = 8;
+constexpr int SinceCol = 47;
+constexpr int StatusRow = 22;
+constexpr int MenuFieldRow = 15, MenuFieldCol = 32;
+const QByteArray MenuScreen = "MAIN$MENU";
+const QByteArray InquiryScreen = "CUST$INQUIRY";
+const QByteArray KeepAlive = "\x01&KEEPALIVE&";
+
+// Code page 437 line-drawing characters.
+constexpr char TL = char(0xda), TR = char(0xbf), BL = char(0xc0), BR = char(0xd9), HZ = char(0xc4), VT = char(0xb3);
+
+// A box frame from (top,left) to (bottom,right), corners included.
+QByteArray frame(int top, int left, int bottom, int right) {
+    const QByteArray line(right - left - 1, HZ);
+    QByteArray b = lines(top, left, TL + line + TR);
+    for (int r = top + 1; r < bottom; ++r) b += lines(r, left, QByteArray(1, VT)) + lines(r, right, QByteArray(1, VT));
+    return b + lines(bottom, left, BL + line + BR);
+}
+
+Item item(const QByteArray& id, int row, int col, const QByteArray& text, int length = 0) {
+    Item i;
+    i.id = id;
+    i.row = row;
+    i.col = col;
+    i.text = text;
+    i.length = length;
+    return i;
+}
+
+// Money as the data file writes it ("1,250.00"), zero or not.
+bool isZero(const QByteArray& amount) {
+    for (const char c : amount)
+        if (c >= '1' && c <= '9') return false;
+    return true;
+}
+
+// MM/DD/YY as a date (years 00-49 are 20xx).
+QDate shortDate(const QByteArray& text) {
+    if (text.size() != 8 || text[2] != '/' || text[5] != '/') return {};
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const int m = text.mid(0, 2).toInt(&ok1), d = text.mid(3, 2).toInt(&ok2), y = text.mid(6, 2).toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3) return {};
+    return QDate(y < 50 ? 2000 + y : 1900 + y, m, d);
+}
+
+QByteArray statusText(const QByteArray& text) { return text.left(48).leftJustified(48, ' '); }
+
+} // namespace
+
+GuiDemoApp::GuiDemoApp(QString dataDir, QString account, QString operatorName, Send send, Note note,
+                       std::function<void()> logoff)
+    : m_dataDir(std::move(dataDir)), m_account(account.toLatin1()), m_operator(operatorName.toLatin1()),
+      m_send(std::move(send)), m_note(std::move(note)), m_logoff(std::move(logoff)) {
+    m_customers = readCustomers(m_dataDir);
+}
+
+GuiDemoApp::~GuiDemoApp() = default;
+
+QVector<GuiDemoApp::Customer> GuiDemoApp::readCustomers(const QString& dataDir) {
+    QVector<Customer> out;
+    QFile f(QDir(dataDir).absoluteFilePath(QStringLiteral("customers.txt")));
+    if (!f.open(QIODevice::ReadOnly) || f.size() > (1 << 20)) return out;
+    while (!f.atEnd() && out.size() < MaxCustomers) {
+        const QByteArray line = f.readLine(4096).trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QList<QByteArray> p = line.split('|');
+        if (p.size() < 5 || p[0].isEmpty()) continue;
+        Customer c{p[0].left(CustomerLength), p[1].left(30), p[2].left(30), p[3].left(30), p[4].left(12), {}};
+        if (p.size() > 5 && !p[5].isEmpty())
+            for (const QByteArray& inv : p[5].split(',')) {
+                const QList<QByteArray> f3 = inv.split(';');
+                if (f3.size() == 3 && c.invoices.size() < MaxInvoices)
+                    c.invoices.append({f3[0].left(12), f3[1].left(8), f3[2].left(12)});
+            }
+        out.append(c);
+    }
+    return out;
+}
+
+QVector<GuiDemoApp::Invoice> GuiDemoApp::invoicesSince(const QVector<Invoice>& all, const QByteArray& since,
+                                                         bool* valid) {
+    *valid = true;
+    if (since.isEmpty()) return all;
+    const QDate from = shortDate(since);
+    if (!from.isValid()) {
+        *valid = false;
+        return {};
+    }
+    QVector<Invoice> out;
+    for (const Invoice& i : all)
+        if (const QDate d = shortDate(i.date); d.isValid() && d >= from) out.append(i);
+    return out;
+}
+
+QByteArray GuiDemoApp::menuScreen() const {
+    QByteArray s = load(MenuScreen) + resetItems() + attr('0');
+    Item title = item("D1", 1, 31, "KEZ DEMONSTRATION", 20);
+    title.colour = "1";
+    s += display(title);
+    s += display(item("D2", 3, 3, "Account " + m_account + "   Operator " + m_operator));
+    s += frame(5, 20, 12, 60);
+    s += display(item("D3", 6, 32, "KEZ APPLICATIONS"));
+    Item inquiry = item("D4", 8, 25, "1. Customer inquiry");
+    inquiry.link = 1;
+    s += display(inquiry);
+    s += display(item("D5", 9, 25, "2. Help"));
+    s += display(item("D6", 10, 25, "9. Log off"));
+    s += display(item("D7", 22, 3, "Type a number and press Enter."));
+    s += attr('p') + prompt(item("I1", MenuFieldRow, 20, "Selection:"));
+    s += attr('0') + at(MenuFieldRow, MenuFieldCol) + fieldValue(2, 2) + fieldRequest('1');
+    return s + end();
+}
+
+QByteArray GuiDemoApp::inquiryScreen() const {
+    QByteArray s = load(InquiryScreen) + resetItems() + attr('0');
+    Item title = item("D1", 1, 31, "CUSTOMER INQUIRY", 20);
+    title.colour = "1";
+    s += display(title);
+    s += frame(6, 16, 9, 50);   // round the address
+    s += display(item("D9", 23, 3, "Customer 1001 to 1003, ? for a list, F8 for the menu."));
+    s += attr('p');
+    s += prompt(item("I1", CustomerRow, 3, "Customer No:"));
+    s += prompt(item("I2", 5, 3, "Name:"));
+    s += prompt(item("I3", 7, 3, "Address:"));
+    s += prompt(item("I4", 10, 3, "Balance:"));
+    s += attr('0') + at(CustomerRow, CustomerCol) + fieldValue(CustomerLength, CustomerLength) + fieldRequest('1', true);
+    return s + end();
+}
+
+// The invoice cells and the status line of a customer (rows past the list blank).
+static QByteArray invoiceCells(const QVector<GuiDemoApp::Invoice>& list) {
+    QByteArray s;
+    for (int r = 0; r < GridRows; ++r) {
+        const bool has = r < list.size();
+        s += at(12 + r, 4) + cell(InvoiceGrid, r + 1, 1, has ? list[r].number : QByteArray());
+        s += at(12 + r, 4) + cell(InvoiceGrid, r + 1, 2, has ? list[r].date : QByteArray());
+        s += at(12 + r, 4) + cell(InvoiceGrid, r + 1, 3, has ? list[r].amount : QByteArray());
+    }
+    return s;
+}
+
+QByteArray GuiDemoApp::customerUpdate(const Customer& c) const {
+    QByteArray s = attr('0');
+    s += display(item("D6", CustomerRow, CustomerCol, c.number, CustomerLength));
+    s += display(item("D2", 5, CustomerCol, c.name, 30));
+    s += display(item("D3", 7, 18, c.address, 30));
+    s += display(item("D4", 8, 18, c.city, 30));
+    Item balance = item("D5", 10, CustomerCol, c.balance, 12);
+    balance.align = "R";
+    balance.colour = isZero(c.balance) ? "0" : "1";
+    s += display(balance);
+    Item grid = item("G1", 12, 3, "invoices", 50);
+    grid.grid = InvoiceGrid;
+    grid.place = true;
+    grid.gridLeft = 300;
+    grid.gridTop = 3900;
+    grid.gridWidth = 6600;
+    grid.gridHeight = 3000;
+    s += display(grid);
+    s += invoiceCells(c.invoices);
+    const QByteArray due = QByteArray::number(c.invoices.size()) + (c.invoices.size() == 1 ? " OPEN INVOICE" : " OPEN INVOICES");
+    s += attr('4') + reverse(item("R1", StatusRow, 3, statusText(due + ", BALANCE " + c.balance))) + attr('0');
+    s += attr('p') + prompt(item("I5", CustomerRow, 40, "Since:"));
+    s += attr('0') + at(CustomerRow, SinceCol) + fieldValue(8, 8, "MM/DD/YY") + fieldRequest('1');
+    return s + mode('2') + end();
+}
+
+QByteArray GuiDemoApp::filterUpdate(const Customer& c, const QByteArray& since) const {
+    bool valid = true;
+    const QVector<Invoice> list = invoicesSince(c.invoices, since, &valid);
+    QByteArray s = attr('0') + invoiceCells(list);
+    const QByteArray text = !valid           ? "NOT A DATE: " + since.left(10)
+                            : since.isEmpty() ? QByteArray::number(list.size()) + " OPEN INVOICES"
+                                              : QByteArray::number(list.size()) + " OPEN SINCE " + since;
+    s += attr('4') + reverse(item("R1", StatusRow, 3, statusText(text))) + attr('0');
+    s += at(CustomerRow, CustomerCol) + fieldValue(CustomerLength, CustomerLength) + fieldRequest('1', true);
+    return s + mode('2') + end();
+}
+
+QByteArray GuiDemoApp::pickList() const {
+    QByteArrayList rows;
+    for (const Customer& c : m_customers) {
+        rows.append(c.number + "  " + c.name + '~');   // a heading per customer
+        rows.append(c.city);                            // and its city under it
+    }
+    return gui::pickList('1', "Customers", rows) + end();
+}
+
+void GuiDemoApp::start() { m_send(wyse::identify()); }
+
+void GuiDemoApp::showMenu() {
+    m_step = Step::Menu;
+    m_current = -1;
+    m_send(menuScreen());
+    m_note(QStringLiteral("screen menu"));
+}
+
+void GuiDemoApp::showInquiry() {
+    m_step = Step::CustomerNo;
+    m_current = -1;
+    m_send(inquiryScreen());
+    m_note(QStringLiteral("screen inquiry"));
+}
+
+void GuiDemoApp::askCustomer(const QByteArray& output) {
+    m_step = Step::CustomerNo;
+    m_send(output + at(CustomerRow, CustomerCol) + fieldValue(CustomerLength, CustomerLength) +
+           fieldRequest('1', true) + end());
+}
+
+void GuiDemoApp::showCustomer(int index) {
+    m_current = index;
+    m_step = Step::Since;
+    const Customer& c = m_customers[index];
+    m_send(customerUpdate(c));
+    m_note(QStringLiteral("screen customer %1").arg(QString::fromLatin1(c.number)));
+}
+
+void GuiDemoApp::notFound(const QByteArray& number) {
+    m_step = Step::ErrorAck;
+    m_send(error(1, 24, "CUSTOMER " + number + " NOT FOUND") + end());
+    m_note(QStringLiteral("screen error %1 not found").arg(escapeBytes(number, 20)));
+}
+
+void GuiDemoApp::logOff() {
+    m_step = Step::Done;
+    m_logoff();   // the host closes the link
+}
+
+void GuiDemoApp::answer(const QByteArray& text) {
+    switch (m_step) {
+    case Step::Menu:
+        if (text == "1") {
+            showInquiry();
+        } else if (text == "9") {
+            logOff();
+        } else {
+            m_send(error(20, 17, text == "2" ? "1 customer inquiry, 9 log off" : "Not a menu choice", text != "2") +
+                   at(MenuFieldRow, MenuFieldCol) + fieldValue(2, 2) + fieldRequest('1') + end());
+            m_note(QStringLiteral("screen menu message"));
+        }
+        return;
+    case Step::CustomerNo: {
+        if (text == "?") {
+            m_step = Step::Pick;
+            m_send(pickList());
+            m_note(QStringLiteral("screen pick list"));
+            return;
+        }
+        if (text.isEmpty()) {
+            showMenu();
+            return;
+        }
+        for (int i = 0; i < m_customers.size(); ++i)
+            if (m_customers[i].number == text) {
+                showCustomer(i);
+                return;
+            }
+        notFound(text);
+        return;
+    }
+    case Step::Since:
+        if (m_current >= 0) {
+            m_send(filterUpdate(m_customers[m_current], text));
+            m_note(QStringLiteral("screen filter %1").arg(escapeBytes(text, 20)));
+        }
+        m_step = Step::CustomerNo;
+        return;
+    case Step::ErrorAck:
+        askCustomer();
+        return;
+    case Step::Pick: {
+        // A heading row or the city row under it: both pick that customer.
+        bool ok = false;
+        const int row = text.toInt(&ok);
+        if (ok && row >= 0 && row / 2 < m_customers.size()) {
+            showCustomer(row / 2);
+        } else {
+            m_note(QStringLiteral("pick list closed"));
+            askCustomer();
+        }
+        return;
+    }
+    case Step::Identity:
+    case Step::Done:
+        return;
+    }
+}
+
+void GuiDemoApp::functionKey(char key) {
+    if (key == 'G') {   // F8: back to the menu (the menu asks again)
+        showMenu();
+        return;
+    }
+    // Other keys are not used here: the field is asked for again.
+    if (m_step == Step::Menu) showMenu();
+    else if (m_step != Step::Pick && m_step != Step::ErrorAck) askCustomer();
+}
+
+void GuiDemoApp::input(QByteArray& data) {
+    if (m_wyse) {
+        m_wyse->input(data);
+        return;
+    }
+    for (qsizetype k; (k = data.indexOf(KeepAlive)) >= 0;) data.remove(k, KeepAlive.size());
+    while (!data.isEmpty() && m_step != Step::Done) {
+        // Bytes the answers do not use: LF or NUL after a CR, a keep-alive's start.
+        if (data[0] == '\n' || data[0] == '\0') {
+            data.remove(0, 1);
+            continue;
+        }
+        const qsizetype cr = data.indexOf('\r');
+        if (cr < 0) {
+            if (data.size() > MaxAnswer) data.clear();   // not an answer: dropped
+            return;
+        }
+        const QByteArray line = data.left(cr);
+        data.remove(0, cr + 1);
+        m_note(QStringLiteral("answer %1").arg(escapeBytes(line + '\r', MaxAnswer)));
+        if (m_step == Step::Identity) {
+            if (line.startsWith("QPT")) {
+                m_send(levelCheck() + mode('1'));
+                showMenu();
+            } else {
+                // Not a front end that draws host screens: the Wyse 60 demo.
+                m_note(QStringLiteral("terminal mode"));
+                m_wyse = std::make_unique<DemoApp>(m_dataDir, QString::fromLatin1(m_account),
+                                                   QString::fromLatin1(m_operator), m_send, m_note, m_logoff);
+                m_wyse->resume();
+                m_wyse->input(data);
+            }
+            continue;
+        }
+        if (line.size() >= 2 && line[0] == '\x01') {
+            functionKey(line[1]);
+            continue;
+        }
+        answer(line.trimmed().toUpper());
+    }
+}
+
+} // namespace kezhost
