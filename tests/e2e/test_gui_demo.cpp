@@ -1,8 +1,8 @@
 // GUI mode end to end: Main against kezhost's GUI demo (login NONE; the dashboard flag on,
 // since only then does the program answer the identity request with "QPT"). The operator
 // logs in at the terminal, then answers the host's screens in the input fields with QTest
-// keys: the menu, the customer inquiry with its grid, the date filter updated in place, an
-// unknown customer's message, F8 and log off. Every answer the host received is checked
+// keys: the menu, the customer inquiry with its grid, the date filter updated in place, the
+// pick list, an unknown customer's message, F8 and log off. Every answer the host received is checked
 // against its event log.
 //
 // With QORBIN_GUI_DEMO_SHOT set (the Xvfb run of test_gui_demo_screenshot.cpp) the
@@ -10,6 +10,7 @@
 #include "app/emulmain.h"
 #include "app/startup.h"
 #include "interaction/hostgridmodel.h"
+#include "interaction/yarlist.h"
 #include "link/session.h"
 #include "platform/editbox/editbox.h"
 #include "screen/forms.h"
@@ -189,11 +190,29 @@ TEST_F(GuiDemo, OneRequestFromKeyToDrawnScreen) {
     EXPECT_TRUE(d.datainput->isEnabled());
     EXPECT_EQ(cellGeometry(d.datainput).topLeft(), QPointF(17, 3));
 
+    // "?" opens the host's pick list; the city row under a customer picks that customer
+    // (a row that begins with a blank answers the row above it).
+    type(d.datainput, QStringLiteral("?"));
+    YarList* list = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (list = yarList(false)) && list->isVisible() && list->listbox->rowCount() == 6; },
+                          15000));
+    EXPECT_EQ(list->listbox->model()->index(4, 0).data().toString(), QStringLiteral("1003  CORNER GARAGE"));
+    list->listbox->setCurrentIndex(list->listbox->model()->index(5, 0));
+    QTest::keyClick(list->listbox, Qt::Key_Return);
+    ASSERT_TRUE(screen(QStringLiteral("customer 1003")));
+    EXPECT_EQ(yarList(false), nullptr);
+    EXPECT_NE(shown<QLabel>(d.normaldisplay, QStringLiteral("CORNER GARAGE")), nullptr);
+    EXPECT_EQ(shown<QLabel>(d.normaldisplay, QStringLiteral("ACME HARDWARE LTD")), nullptr);
+    EXPECT_EQ(hostGridModel(1)->cellText(1, 1), "INV5010");
+    type(d.dateinput, QStringLiteral("010124"));
+    ASSERT_TRUE(screen(QStringLiteral("filter \"01/01/24\"")));
+    EXPECT_EQ(hostGridModel(1)->cellText(1, 1), "INV5010");
+
     // An unknown customer: the host's message on row 24, answered with CR after OK.
     prompts.expectMsg(QStringLiteral("CUSTOMER 9999 NOT FOUND"));
     type(d.datainput, QStringLiteral("9999"));
     ASSERT_TRUE(screen(QStringLiteral("error")));
-    ASSERT_TRUE(waitUntil([&] { return answers().size() >= 6; }, 15000)) << answers().join(u' ').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return answers().size() >= 9; }, 15000)) << answers().join(u' ').toStdString();
     EXPECT_TRUE(prompts.allAnswered());
 
     // F8 goes back to the menu; 9 logs off and the host closes the link.
@@ -208,7 +227,9 @@ TEST_F(GuiDemo, OneRequestFromKeyToDrawnScreen) {
     ASSERT_FALSE(got.isEmpty());
     EXPECT_TRUE(got[0].startsWith(QLatin1String("\"QPTV"))) << got[0].toStdString();
     EXPECT_EQ(got.mid(1), (QStringList{QStringLiteral("\"1\\r\""), QStringLiteral("\"1001\\r\""),
-                                       QStringLiteral("\"01/10/24\\r\""), QStringLiteral("\"9999\\r\""),
+                                       QStringLiteral("\"01/10/24\\r\""), QStringLiteral("\"?\\r\""),
+                                       QStringLiteral("\"4\\r\""), QStringLiteral("\"01/01/24\\r\""),
+                                       QStringLiteral("\"9999\\r\""),
                                        QStringLiteral("\"\\r\""), QStringLiteral("\"\\x01G\\r\""),
                                        QStringLiteral("\"9\\r\"")}));
 }

@@ -125,7 +125,9 @@ TEST_F(GuiDemoTest, HostScreensAnswerTheOperator) {
     // brings that customer.
     out = answer("?\r");
     EXPECT_TRUE(out.startsWith("\x1bH\x04L1Customers\x01" "1001  ACME HARDWARE LTD~\xfeSPRINGFIELD\xfe"));
+    EXPECT_TRUE(out.endsWith("LAKESIDE\xfe\x1bZZ"));   // nothing after the last row
     out = answer("5\r");
+    EXPECT_TRUE(out.startsWith("\x1bH\x04L9\x04"));   // the list closed before the screen
     EXPECT_TRUE(out.contains("|CORNER GARAGE\r\n"));
     answer("\r");   // the date left empty: all invoices
 

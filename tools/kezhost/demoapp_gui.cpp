@@ -230,11 +230,11 @@ void GuiDemoApp::askCustomer(const QByteArray& output) {
            fieldRequest('1', true) + end());
 }
 
-void GuiDemoApp::showCustomer(int index) {
+void GuiDemoApp::showCustomer(int index, const QByteArray& output) {
     m_current = index;
     m_step = Step::Since;
     const Customer& c = m_customers[index];
-    m_send(customerUpdate(c));
+    m_send(output + customerUpdate(c));
     m_note(QStringLiteral("screen customer %1").arg(QString::fromLatin1(c.number)));
 }
 
@@ -292,14 +292,16 @@ void GuiDemoApp::answer(const QByteArray& text) {
         askCustomer();
         return;
     case Step::Pick: {
-        // A heading row or the city row under it: both pick that customer.
+        // The list is closed first (L9): a pick leaves the front end's list open to host
+        // text until then. A heading row or the city row under it picks that customer.
+        const QByteArray close = command('L', "9\x04");
         bool ok = false;
         const int row = text.toInt(&ok);
         if (ok && row >= 0 && row / 2 < m_customers.size()) {
-            showCustomer(row / 2);
+            showCustomer(row / 2, close);
         } else {
             m_note(QStringLiteral("pick list closed"));
-            askCustomer();
+            askCustomer(close);
         }
         return;
     }

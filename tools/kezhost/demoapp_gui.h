@@ -56,7 +56,7 @@ private:
     void showMenu();
     void showInquiry();
     void askCustomer(const QByteArray& output = {});
-    void showCustomer(int index);
+    void showCustomer(int index, const QByteArray& output = {});
     void notFound(const QByteArray& number);
     void logOff();
 

@@ -102,12 +102,13 @@ inline QByteArray error(int col, int row, const QByteArray& text, bool red = tru
     return command('E', (red ? "H" : "B") + three(col) + three(row) + three(0) + three(1) + text + '\x04');
 }
 // L: a pick list of `mode` with one header line; each row ends with a field mark (a row
-// ending in "~" is a heading).
+// ending in "~" is a heading). Nothing follows the last field mark: the front end hands
+// any text left after it to the open list as a new set of rows.
 inline QByteArray pickList(char mode, const QByteArray& header, const QByteArrayList& rows) {
     QByteArray b(1, mode);
     b += header + '\x01';
     for (const QByteArray& r : rows) b += r + '\xfe';
-    return command('L', b + '\x04');
+    return command('L', b);
 }
 
 } // namespace kezhost::gui
