@@ -13,6 +13,7 @@
 #include "support/kezhost_process.h"
 #include "support/shellfixture.h"
 #include "terminal/terminal.h"
+#include "qorbin_sourcedir.h"
 
 #include <QFile>
 #include <QListWidget>
