@@ -1,6 +1,7 @@
 #include "app/prompter.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +29,15 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
 
 std::optional<QString> PasswordBox(const QString& prompt, const QString& title) {
     return prompter().inputBox(prompt, title.isEmpty() ? appTitle() : title, QString(), true);
+}
+
+std::optional<QString> OpenFileBox(const QString& title, const QString& folder, const QString& filter) {
+    return prompter().fileBox(FileBoxRequest{false, title, folder, QString(), filter});
+}
+
+std::optional<QString> SaveFileBox(const QString& title, const QString& folder, const QString& filter,
+                                   const QString& fileName) {
+    return prompter().fileBox(FileBoxRequest{true, title, folder, fileName, filter});
 }
 
 int QtPrompter::msgBox(const QString& text, int buttons, const QString& title) {
@@ -75,6 +85,15 @@ std::optional<QString> QtPrompter::inputBox(const QString& prompt, const QString
     return answer;
 }
 
+std::optional<QString> QtPrompter::fileBox(const FileBoxRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder, request.filter);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 ScriptedPrompter& ScriptedPrompter::expectMsg(const QString& contains, int answer) {
     script.push_back(Step{false, contains, answer, std::nullopt, {}});
     return *this;
@@ -82,6 +101,14 @@ ScriptedPrompter& ScriptedPrompter::expectMsg(const QString& contains, int answe
 
 ScriptedPrompter& ScriptedPrompter::expectInput(const QString& contains, std::optional<QString> answer) {
     script.push_back(Step{true, contains, vbOK, std::move(answer), {}});
+    return *this;
+}
+
+ScriptedPrompter& ScriptedPrompter::expectFile(bool save, std::optional<QString> answer) {
+    Step step;
+    step.file = save ? 2 : 1;
+    step.text = std::move(answer);
+    script.push_back(std::move(step));
     return *this;
 }
 
@@ -97,7 +124,7 @@ void ScriptedPrompter::fail(const QString& what) {
 
 int ScriptedPrompter::msgBox(const QString& text, int buttons, const QString&) {
     shownList.push_back(Shown{false, text, buttons, false});
-    if (script.empty() || script.front().input || !text.contains(script.front().contains)) {
+    if (script.empty() || script.front().input || script.front().file || !text.contains(script.front().contains)) {
         fail(QStringLiteral("unexpected message box: \"%1\"%2")
                  .arg(text, script.empty() ? QString() : QStringLiteral(" (expected \"%1\")").arg(script.front().contains)));
         return (buttons & 0x0F) == vbAbortRetryIgnore ? vbIgnore : vbCancel;
@@ -115,6 +142,21 @@ std::optional<QString> ScriptedPrompter::inputBox(const QString& prompt, const Q
     if (script.empty() || !script.front().input || !prompt.contains(script.front().contains)) {
         fail(QStringLiteral("unexpected input box: \"%1\"%2")
                  .arg(prompt, script.empty() ? QString() : QStringLiteral(" (expected \"%1\")").arg(script.front().contains)));
+        return std::nullopt;
+    }
+    auto answer = script.front().text;
+    const std::function<void()> action = std::move(script.front().action);
+    script.pop_front();
+    if (action) action();
+    return answer;
+}
+
+std::optional<QString> ScriptedPrompter::fileBox(const FileBoxRequest& request) {
+    fileList.push_back(request);
+    const int kind = request.save ? 2 : 1;
+    if (script.empty() || script.front().file != kind) {
+        fail(QStringLiteral("unexpected %1 dialog in \"%2\"")
+                 .arg(request.save ? QStringLiteral("save") : QStringLiteral("open"), request.folder));
         return std::nullopt;
     }
     auto answer = script.front().text;

@@ -5,6 +5,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class ReportApplication;
+class ReportDocument;
 
 struct CommandsState {
     // The field request (N and W commands).
@@ -37,9 +41,19 @@ struct CommandsState {
 
     // The picture hand-over between an image button, the chooser, the scan box and the
     // upload command: the chooser's answer (0 scanner, 1 file, 3 cancelled), the picture
-    // chosen last (a file's full path, or a scan's name and type), and the click report
-    // held while a scan is made.
+    // chosen last (a file's full path, or a scan's name and type; the report window
+    // keeps here the report file it opened or saved), and the click report held while
+    // a scan is made.
     int imagesource = 0;
     QString imagefile;
     QByteArray pendingreply;
+
+    // Reports: the J command's request (then the report's host path alone), the report
+    // engine's application object (made on first use, kept) and the report opened last.
+    QByteArray reportspec;
+    std::shared_ptr<ReportApplication> crystalapp;
+    std::shared_ptr<ReportDocument> crystalreport;
+    // The report chooser's answer: 0 standard, 1 shared, 2 user reports, 3 OK with none
+    // selected, 4 cancelled.
+    int reportsource = 0;
 };

@@ -36,3 +36,6 @@ void commandH(Operation& op);
 // Lookups and the browser pane.
 void commandX(Operation& op);
 void commandB(Operation& op);
+
+// Reports.
+void commandJ(Operation& op);

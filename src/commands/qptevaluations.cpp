@@ -28,6 +28,7 @@ Table buildTable() {
     set('G', commandG);
     set('H', commandH);
     set('I', commandI);
+    set('J', commandJ);
     set('K', commandK);
     set('L', commandL);
     set('M', commandM);
