@@ -17,9 +17,12 @@
 #include "shell/dataform.h"
 #include "support/fixtures.h"
 #include "support/kezhost_process.h"
+#include "support/xvfb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -122,8 +125,27 @@ TEST_F(ReportsEndToEnd, ReportsAreNeverTakenForDone) {
     EXPECT_EQ(f->arv->shownText(), QStringLiteral("No report engine is available on this system to show SALES.rpt."));
     EXPECT_FALSE(f->ardesign->isEnabled());
 
-    QDir().mkpath(QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts"));
-    f->grab().save(QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/reports_window.png"));
+    // Pictures of the window and its chooser (tests/artifacts, not sources; the
+    // screenshot test below asks for them from an X server).
+    const QString shot = qEnvironmentVariable("QORBIN_REPORTS_SHOT",
+                                              QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/reports_window.png"));
+    QDir().mkpath(QFileInfo(shot).absolutePath());
+    EXPECT_TRUE(f->grab().save(shot));
     ReportOpen chooser;
-    chooser.grab().save(QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/reports_chooser.png"));
+    chooser.show();
+    EXPECT_TRUE(chooser.grab().save(QString(shot).replace(QStringLiteral(".png"), QStringLiteral("_chooser.png"))));
+}
+
+TEST(ReportsScreenshot, UnderXvfb) {
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the report window";
+    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/reports_window_x11.png");
+    QFile::remove(shot);
+    QProcessEnvironment env = xvfbChildEnvironment();
+    env.insert(QStringLiteral("QORBIN_REPORTS_SHOT"), shot);
+    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=ReportsEndToEnd.ReportsAreNeverTakenForDone")});
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
+    const QImage png(shot);
+    ASSERT_FALSE(png.isNull()) << run.output.toStdString();
+    EXPECT_GE(png.width(), 400);
 }
