@@ -33,6 +33,10 @@ void commandC(Operation& op);
 void commandE(Operation& op);
 void commandH(Operation& op);
 
+// Host files, uploads and pictures.
+void commandA(Operation& op);
+void commandP(Operation& op);
+
 // Lookups and the browser pane.
 void commandX(Operation& op);
 void commandB(Operation& op);

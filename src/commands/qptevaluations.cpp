@@ -20,6 +20,7 @@ Table buildTable() {
     Table t{};
     auto set = [&t](char letter, HostCommandFn fn) { t[size_t(letter - FirstLetter)] = fn; };
     set('@', commandAt);
+    set('A', commandA);
     set('B', commandB);
     set('C', commandC);
     set('D', commandD);
@@ -34,6 +35,7 @@ Table buildTable() {
     set('M', commandM);
     set('N', commandN);
     set('O', commandO);
+    set('P', commandP);
     set('Q', commandQ);
     set('R', commandR);
     set('S', commandS);

@@ -14,6 +14,7 @@
 #include "commandbar/loadmenubars.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "commands/scanbox.h"
 #include "dashboard/dashboard.h"
 #include "platform/reportlist/reportlist.h"
 #include "hostdb/hostdb.h"
@@ -314,7 +315,7 @@ void Dataform::buildDesign() {
     sl->addWidget(pics, 1);
     auto* nav = new QHBoxLayout();
     scanback = named<QToolButton>(ScanBox, "scanback");
-    scanback->setArrowType(Qt::LeftArrow);
+    scanback->setText(QStringLiteral("\u25C0"));
     scanback->setEnabled(false);
     currentpic = named<QLineEdit>(ScanBox, "currentpic");
     currentpic->setText(QStringLiteral("1"));
@@ -322,12 +323,17 @@ void Dataform::buildDesign() {
     totalpics = named<QLineEdit>(ScanBox, "totalpics");
     totalpics->setText(QStringLiteral("1"));
     scanforward = named<QToolButton>(ScanBox, "scanforward");
-    scanforward->setArrowType(Qt::RightArrow);
+    scanforward->setText(QStringLiteral("\u25B6"));
     scanforward->setEnabled(false);
     scanpicsave = pushButton(ScanBox, "scanpicsave", QStringLiteral("Save to Kez"));
     scanpickcancel = pushButton(ScanBox, "scanpickcancel", QStringLiteral("Cancel"));
-    for (QWidget* w : std::initializer_list<QWidget*>{scanback, currentpic, totalpics, scanforward, scanpicsave, scanpickcancel})
-        nav->addWidget(w);
+    for (QLineEdit* counter : {currentpic, totalpics}) {
+        counter->setFixedWidth(QFontMetrics(scanFont).horizontalAdvance(QStringLiteral("0000")) + 12);
+        counter->setAlignment(Qt::AlignCenter);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{scanback, currentpic, totalpics, scanforward}) nav->addWidget(w);
+    nav->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{scanpicsave, scanpickcancel}) nav->addWidget(w);
     sl->addLayout(nav);
 
     // Timers.
@@ -397,9 +403,11 @@ void Dataform::buildDesign() {
     cameraimagelist = {QIcon(), buttonPicture(1), buttonPicture(2)};
     promptdisplay = ControlPool(QStringLiteral("promptdisplay"), AppWind, flatEdit);
     box = ControlPool(QStringLiteral("box"), AppWind, shape);
+    PICImage = ControlPool(QStringLiteral("PICImage"), this, label);
 
     connectInputFields(*this);
     connectHostScreenMouse(*this);
+    connectScanBox(*this);
 
     connect(AppWind, &AppWindow::resized, this, &Dataform::AppWind_Resize);
     connect(AppWind, &AppWindow::focused, this, &Dataform::AppWind_GotFocus);

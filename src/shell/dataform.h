@@ -186,6 +186,7 @@ public:
     ControlPool igrid;           // QTableView over HostGridModel
     ControlPool promptdisplay;   // QLineEdit (flat)
     ControlPool box;             // QFrame (shape)
+    ControlPool PICImage;        // QLabel (the host's pictures, laid over AppWind)
 
     // -- procedures
     void Form_Load();
