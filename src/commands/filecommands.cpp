@@ -119,7 +119,7 @@ void uploadForm(Operation& op, const QByteArray& token, bool nameReply) {
     if (!op.step([&] { name = imageFileName(); })) return;
     if (nameReply && !op.step([&] { senddata(stringToWin1252(name) + CR); })) return;
     if (!op.step([&] { savescanimage(e.commandarg); })) return;
-    if (!op.step([] { dataform().unsetCursor(); })) return;
+    if (!op.step([] { loadedDataform().unsetCursor(); })) return;
     if (!op.step([&] {
             if (e.uploadresult != 1) return;
             MsgBox(nameReply ? QStringLiteral("Your file ") + name + QStringLiteral(" has been uploaded successfully")
@@ -136,7 +136,7 @@ void uploadForm(Operation& op, const QByteArray& token, bool nameReply) {
         return;
     // The focus goes to each enabled input field in turn; the last one keeps it.
     op.step([] {
-        Dataform& f = dataform();
+        Dataform& f = loadedDataform();
         for (QWidget* w : std::initializer_list<QWidget*>{f.datainput, f.dateinput, f.wpdatainput})
             if (w && w->isEnabled()) w->setFocus();
     });

@@ -12,6 +12,7 @@
 #include "commands/commandtable.h"
 #include "commands/hostcommand.h"
 #include "commands/pcpath.h"
+#include "commands/scanbox.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
 
@@ -69,6 +70,10 @@ QLabel* freeMember(Dataform& f) {
 }
 
 void clearPictures(Operation& op, QByteArray& worktext) {
+    if (!dataformLoaded()) {  // no pictures without the window
+        op.step([&] { worktext = worktext.mid(6); });
+        return;
+    }
     Dataform& f = dataform();
     for (int i = 1; i <= f.PICImage.ubound(); ++i)
         if (!op.step([&] {
@@ -120,8 +125,8 @@ void commandP(Operation& op) {
         return;
 
     // From here on a failure ends the command with its own message.
-    Dataform& f = dataform();
     try {
+        Dataform& f = loadedDataform();
         if (sub == 'D') {
             const QString tag = win1252ToString(request.path);
             for (int i = 1; i <= f.PICImage.ubound(); ++i) {

@@ -74,6 +74,11 @@ void scanit_AcquisitionFailed(const QString& why) {
 
 }  // namespace
 
+Dataform& loadedDataform() {
+    if (!dataformLoaded()) throw AppError(errnum::ObjectNotSet, QStringLiteral("Object variable not set"));
+    return dataform();
+}
+
 Scanner& scanit() {
     QPointer<Scanner>& s = scannerInstance();
     if (!s) {
@@ -244,7 +249,7 @@ bool copyChosenFile(const QString& from, const QString& to) {
 
 void savescanimage(const QByteArray& hostPathBytes) {
     EMULMAIN& e = emul();
-    Dataform& f = dataform();
+    Dataform& f = loadedDataform();
     const QString hostPath = win1252ToString(hostPathBytes);
     const qsizetype slash = hostPath.lastIndexOf(QLatin1Char('\\'));
     const QString prefix = slash < 0 ? QString() : hostPath.mid(slash + 1);

@@ -8,6 +8,10 @@
 class Dataform;
 class Scanner;
 
+// Dataform for a host command: AppError 91 when it has not been loaded (a host command
+// never loads the window itself).
+Dataform& loadedDataform();
+
 // The scanning control (created on first use, kept while the program runs).
 Scanner& scanit();
 
