@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +69,11 @@ void loadtype::restart() {
     answered = false;
 }
 
+void loadtype::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) restart();
+    QDialog::showEvent(e);
+}
+
 bool loadtype::eventFilter(QObject* watched, QEvent* e) {
     if (watched == loadtypelist && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -121,7 +127,6 @@ loadtype* loadtypeFormIfLoaded() { return instance(); }
 
 int chooseImageSource() {
     loadtype* form = loadtypeForm();
-    form->restart();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         form->adjustSize();
         QRect r = form->frameGeometry();

@@ -51,6 +51,19 @@ void showOnly(Dataform& f, int c) {
         if (QWidget* w = f.scanimage.get(i)) w->setVisible(i == c);
 }
 
+// Showing the scan box starts a new scan: the pages of the last one go (whoever shows it).
+class NewScanOnShow : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::ShowToParent) {
+            scanit().reset();
+            emul().scanbusy = 0;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
 // Keys of the save button.
 class SaveKeys : public QObject {
 public:
@@ -97,6 +110,7 @@ void connectScanBox(Dataform& f) {
     QObject::connect(f.scanpickcancel, &QPushButton::clicked, &f, [] { scanpickcancel_Click(); });
     QObject::connect(f.scanpicsave, &QPushButton::clicked, &f, [] { scanpicsave_Click(); });
     f.scanpicsave->installEventFilter(new SaveKeys(f.scanpicsave));
+    f.ScanBox->installEventFilter(new NewScanOnShow(f.ScanBox));
 }
 
 void openScanBox(const QByteArray& clickReport) {

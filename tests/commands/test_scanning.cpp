@@ -165,6 +165,10 @@ TEST_F(ScanBox, FlatbedGivesOnePage) {
     EXPECT_EQ(scanit().image(1).size(), QSize(157, 196));
     EXPECT_EQ(emul().scanbusy, 0);
     EXPECT_EQ(sent(), QByteArray());  // the report waits for the save
+    // Shown again by whoever opens it, the box starts a new scan: the old pages go.
+    f.ScanBox->hide();
+    f.ScanBox->show();
+    EXPECT_EQ(scanit().imageCount(), 0);
 }
 
 TEST_F(ScanBox, FeederGivesTenPagesToLookThrough) {
@@ -347,7 +351,6 @@ TEST_F(ScanUpload, ScannedPagesReachTheHostArchive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        f.ScanBox->show();
         f.scanext->setCurrentIndex(f.scanext->findText(QString::fromLatin1(c.type)));
         e.pendingreply = "\x02r\r2.2\r";
         prompts.expectInput(QStringLiteral("Enter Image Name"), QStringLiteral("invoice"));
