@@ -5,9 +5,7 @@
 #include "link/kezlogin.h"
 #include "platform/desktop/desktopshell.h"
 #include "platform/uniobjects/uniobjects.h"
-#if __has_include("qorbin_sourcedir.h")
 #include "qorbin_sourcedir.h"
-#endif
 
 #include <QDir>
 #include <QFile>

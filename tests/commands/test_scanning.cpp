@@ -7,9 +7,7 @@
 #include "commands/loadtype.h"
 #include "commands/scanbox.h"
 #include "platform/scanner/scanner.h"
-#if __has_include("qorbin_sourcedir.h")
 #include "qorbin_sourcedir.h"
-#endif
 #include "shell/dataform.h"
 
 #include <QComboBox>

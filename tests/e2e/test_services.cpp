@@ -14,9 +14,7 @@
 #include "platform/desktop/desktopshell.h"
 #include "platform/scanner/scanner.h"
 #include "platform/uniobjects/uniobjects.h"
-#if __has_include("qorbin_sourcedir.h")
 #include "qorbin_sourcedir.h"
-#endif
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/kezhost_process.h"
