@@ -1,6 +1,7 @@
 // The dashboard's part of Dataform's design, and its icons.
 #include "dashboard/dashboard.h"
 #include "dashboard/dashinternal.h"
+#include "dashboard/tasks.h"
 
 #include "app/controls.h"
 #include "platform/docking/dockmanager.h"
@@ -109,6 +110,7 @@ void buildDashboardDesign(Dataform& d) {
     d.dashfindlist = dashList(d.dashfind, "dashfindlist");
     d.dashhistlist = dashList(d.dashhist, "dashhistlist");
     d.dashtasklist = dashList(d.dashtaskframe, "dashtasklist");
+    buildTaskPane(d);
     d.dashkeylist = dashList(d.dashkey, "dashkeylist");
     d.DashSessionList = named<ReportList>(d.dashsession, QStringLiteral("DashSessionList"));
 

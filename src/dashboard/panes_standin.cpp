@@ -1,15 +1,12 @@
-// Stand-in until the find and web panes are built: the find list's records in a plain
-// list, and the browser control in the web pane's box.
+// Stand-in until the find pane is built: the find list's records in a plain list.
 #include "dashboard/dashpanes.h"
 
 #include "app/text8bit.h"
-#include "platform/browser/browser.h"
 #include "shell/dataform.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 struct Panes {
@@ -47,14 +44,3 @@ void dashfindlistPopulate() {
 }
 
 QList<FindRecord> dashfindlistRecords() { return panes().findRecords; }
-
-Browser& dashBrowser() {
-    static QPointer<Browser> b;
-    if (!b) {
-        Dataform& d = dataform();
-        b = new Browser(d.dashweb);
-        if (!d.dashweb->layout()) new QVBoxLayout(d.dashweb);
-        d.dashweb->layout()->addWidget(b);
-    }
-    return *b;
-}

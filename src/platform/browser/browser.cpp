@@ -14,8 +14,16 @@
 #include <QVBoxLayout>
 #include <QVariant>
 
+#include <deque>
+
 #ifdef QORBIN_HAVE_WEBENGINE
+#include <QFile>
+#include <QWebChannel>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #endif
 
@@ -38,9 +46,25 @@ QString jsonString(const QString& s) {
 }
 }  // namespace
 
+// The object pages reach through the web channel.
+class BrowserBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit BrowserBridge(Browser* b) : QObject(b), browser(b) {}
+    Q_INVOKABLE void pageEvent(const QString& name, const QString& source) { browser->pageEventRaised(name, source); }
+
+private:
+    Browser* browser;
+};
+
 struct Browser::Impl {
     QString address;
     bool loading = false;
+    QString dataElement;
+    PageEventListener listener;
+    std::deque<std::pair<QString, QString>> events;
+    bool eventBusy = false;
+    bool bridged = false;
 #ifdef QORBIN_HAVE_WEBENGINE
     QPointer<QWebEngineView> view;
 #endif
@@ -75,6 +99,8 @@ void Browser::ensureView() {
     layout()->addWidget(d->view);
     connect(d->view, &QWebEngineView::loadStarted, this, [this] { d->loading = true; });
     connect(d->view, &QWebEngineView::loadFinished, this, [this](bool) { d->loading = false; });
+    d->view->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    if (d->listener) installBridge();
 #else
     throw AppError(BrowserError, QStringLiteral("No browser engine in this build"));
 #endif
@@ -155,3 +181,71 @@ QString Browser::runScript(const QString& script, const QString& data, int timeo
     return {};
 #endif
 }
+
+QString Browser::dataElementScript(const QString& dataElementId) {
+    return QStringLiteral("(function(){var e=document.getElementById(") + jsonString(dataElementId) +
+           QStringLiteral(");if(e===null)return null;var v=e.value;"
+                          "return (v===undefined||v===null)?'':String(v);})()");
+}
+
+void Browser::setPageEventListener(const QString& dataElementId, PageEventListener listener) {
+    d->dataElement = dataElementId;
+    d->listener = std::move(listener);
+#ifdef QORBIN_HAVE_WEBENGINE
+    if (d->view) installBridge();
+#endif
+}
+
+void Browser::installBridge() {
+#ifdef QORBIN_HAVE_WEBENGINE
+    if (d->bridged || !d->view) return;
+    d->bridged = true;
+    QWebEnginePage* page = d->view->page();
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("kezBridge"), new BrowserBridge(this));
+    page->setWebChannel(channel);
+    // The channel's own script, then kezEvent: calls made before the channel is up queue.
+    QFile js(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    js.open(QIODevice::ReadOnly);
+    QWebEngineScript script;
+    script.setName(QStringLiteral("kezbridge"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QString::fromUtf8(js.readAll()) +
+                         QStringLiteral("\n(function(){var q=[],bridge=null;"
+                                        "new QWebChannel(qt.webChannelTransport,function(c){bridge=c.objects.kezBridge;"
+                                        "q.forEach(function(a){bridge.pageEvent(a[0],a[1]);});q=[];});"
+                                        "window.kezEvent=function(name,source){var a=[String(name),String(source)];"
+                                        "if(bridge)bridge.pageEvent(a[0],a[1]);else q.push(a);};})();"));
+    page->scripts().insert(script);
+#endif
+}
+
+void Browser::pageEventRaised(const QString& name, const QString& source) {
+    d->events.emplace_back(name, source);
+    nextPageEvent();
+}
+
+void Browser::nextPageEvent() {
+#ifdef QORBIN_HAVE_WEBENGINE
+    if (d->eventBusy || d->events.empty() || !d->view) return;
+    d->eventBusy = true;
+    auto [name, source] = d->events.front();
+    d->events.pop_front();
+    QPointer<Browser> self(this);
+    d->view->page()->runJavaScript(dataElementScript(d->dataElement), [self, name, source](const QVariant& v) {
+        if (!self) return;
+        PageEvent e{name, source, std::nullopt};
+        if (!v.isNull() && v.isValid()) e.data = v.toString();
+        if (self->d->listener) self->d->listener(e);
+        if (!self) return;
+        self->d->eventBusy = false;
+        QTimer::singleShot(0, self, [self] {
+            if (self) self->nextPageEvent();
+        });
+    });
+#endif
+}
+
+#include "browser.moc"

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Browser : public QWidget {
     Q_OBJECT
@@ -37,8 +39,28 @@ public:
     // Waits until the current page has loaded (true) or timeoutMs passed (false).
     bool waitLoaded(int timeoutMs);
 
+    // An event a page raised with kezEvent(name, source), and the value of the page's
+    // element dataElementId at that moment (nullopt when the page has no such element;
+    // "" when the element has no value).
+    struct PageEvent {
+        QString name;
+        QString source;
+        std::optional<QString> data;
+    };
+    using PageEventListener = std::function<void(const PageEvent&)>;
+    // Pages get the function kezEvent(name, source) from the start of every document.
+    // Events reach the listener in the order raised, one at a time: the next one waits
+    // until the listener has returned. Scripts stay switched on.
+    void setPageEventListener(const QString& dataElementId, PageEventListener listener);
+    // The script that reads the element's value (pure; tested alone).
+    static QString dataElementScript(const QString& dataElementId);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void ensureView();
+    void installBridge();
+    void pageEventRaised(const QString& name, const QString& source);
+    void nextPageEvent();
+    friend class BrowserBridge;
 };
