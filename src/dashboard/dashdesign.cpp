@@ -1,5 +1,6 @@
 // The dashboard's part of Dataform's design, and its icons.
 #include "dashboard/dashboard.h"
+#include "dashboard/menupane.h"
 #include "dashboard/dashinternal.h"
 #include "dashboard/tasks.h"
 
@@ -106,6 +107,7 @@ void buildDashboardDesign(Dataform& d) {
     };
 
     d.dashmenu = dashList(d.MenuFrame, "dashmenu");
+    connectMenuPane(d);
     d.dashcutlist = dashList(d.dashcuts, "dashcutlist");
     d.dashfindlist = dashList(d.dashfind, "dashfindlist");
     d.dashhistlist = dashList(d.dashhist, "dashhistlist");

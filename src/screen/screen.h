@@ -33,7 +33,7 @@ struct ScreenItem {
 // One line of a host menu screen: entry text, key, flag and kind separated by EOT.
 struct MenuLine {
     QByteArray entry;  // the number, a period and the text, as the host shows it
-    QByteArray key;
+    QByteArray key;    // cut at 99 characters
     int flag = 0;      // listed only when non-zero
     int kind = 0;      // 1 print, 2 opens a menu
 

@@ -320,7 +320,8 @@ MenuLine MenuLine::parse(const QByteArray& line) {
     const QList<QByteArray> f = line.split(EOT);
     MenuLine m;
     m.entry = f.value(0);
-    m.key = f.value(1);
+    // The key comes from at most the 99 characters after the first EOT.
+    m.key = f.size() > 1 ? line.mid(m.entry.size() + 1, 99).split(EOT).value(0) : QByteArray();
     m.flag = int(RoundHalfEven(Val(f.value(2))));
     m.kind = int(RoundHalfEven(Val(f.value(3))));
     return m;

@@ -1,4 +1,0 @@
-// Stand-in until the menu pane is built: a host menu shows the dashboard.
-#include "dashboard/dashboard.h"
-
-void DisplayMenuForm() {}
