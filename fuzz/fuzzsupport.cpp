@@ -1,5 +1,8 @@
 #include "fuzzsupport.h"
 
+#include "commands/pcpath.h"
+#include "platform/desktop/desktopshell.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +25,10 @@ void fuzzSetUp(bool withGui) {
     qputenv("HOME", scratch.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(scratch.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
+    // Host text may name PC paths to write (captures, reports) and files to open: all of
+    // it stays in the scratch folder, and nothing reaches the desktop.
+    setHostPcRoot(QDir(scratch.path()).filePath(QStringLiteral("pc")));
+    desktopshell::setOpener([](const QUrl&) { return false; });
     if (withGui) {
         // Scanners: only the SANE test backend (the network backends probe the LAN for
         // seconds when the data screen form first loads).

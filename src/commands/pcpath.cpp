@@ -7,11 +7,35 @@
 
 #include <QDir>
 
+namespace {
+QString& pcRoot() {
+    static QString root;
+    return root;
+}
+}  // namespace
+
+void setHostPcRoot(const QString& root) { pcRoot() = root; }
+
+namespace {
+// An absolute path below the root: ".." never climbs above it.
+QString belowRoot(const QString& path) {
+    QStringList kept;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QStringLiteral("..")) {
+            if (!kept.isEmpty()) kept.removeLast();
+        } else if (part != QStringLiteral(".")) {
+            kept << part;
+        }
+    }
+    return QDir::cleanPath(pcRoot() + QLatin1Char('/') + kept.join(QLatin1Char('/')));
+}
+}  // namespace
+
 QString hostPcPath(const QByteArray& hostPath) {
     if (hostPath.contains('\0')) throw AppError(errnum::BadFileName);
     const QString given = win1252ToString(hostPath);
     if (given.startsWith(QLatin1Char('/')) && !given.startsWith(QStringLiteral("//")))
-        return QDir::cleanPath(given);
+        return pcRoot().isEmpty() ? QDir::cleanPath(given) : belowRoot(given);
     // Only the last part of any other path counts, whichever separator it uses.
     QString name = given;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));

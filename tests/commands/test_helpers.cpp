@@ -96,6 +96,14 @@ TEST_F(PcPath, AbsoluteLinuxPathsStayOthersGoToTheWorkFolder) {
     for (const QByteArray& bad : {QByteArray(), QByteArray("C:\\dir\\"), QByteArray(".."), QByteArray("a/.."),
                                   QByteArray("/x\0y", 4)})
         EXPECT_THROW(hostPcPath(bad), AppError) << bad.toStdString();
+
+    // A root (the fuzz programs' scratch folder) holds every absolute path, climbing ones too.
+    setHostPcRoot(QStringLiteral("/tmp/fuzz/pc"));
+    EXPECT_EQ(hostPcPath("/etc/passwd"), QStringLiteral("/tmp/fuzz/pc/etc/passwd"));
+    EXPECT_EQ(hostPcPath("/../../x.bmp"), QStringLiteral("/tmp/fuzz/pc/x.bmp"));
+    EXPECT_EQ(hostPcPath("C:\\CAP.BMP"), QStringLiteral("/tmp/work/Qorbin/CAP.BMP"));
+    setHostPcRoot({});
+    EXPECT_EQ(hostPcPath("/etc/passwd"), QStringLiteral("/etc/passwd"));
 }
 
 TEST(BrowserScript, DataTravelsAsAStringArgumentNeverAsScriptText) {
