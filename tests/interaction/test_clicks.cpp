@@ -385,6 +385,23 @@ TEST_F(Clicks, BubbleShowsTheLabelTextBelowItsRightEnd) {
     EXPECT_FALSE(d->droptimer->isActive());
 }
 
+TEST_F(Clicks, BubbleInThePopupFrameTakesTheFramesRoundedOffsets) {
+    ASSERT_TRUE(setCommandChecked(1077, true));
+    setCellGeometry(d->popupframe, QRectF(10.5, 2.5, 40, 12));
+    d->popupframe->show();
+    QLabel* l = d->normaldisplay.get<QLabel>(1);
+    l->setParent(d->popupframe);
+    setCellGeometry(l, QRectF(2.5, 3.5, 5, 0.9));
+    l->show();
+    normaldisplay_MouseMove(1);
+    droptimer_Timer();
+    // Offsets 10 and 2: 10.5 and 2.5 rounded half to even.
+    const QRectF r = cellGeometry(d->dropdata);
+    EXPECT_DOUBLE_EQ(r.left(), 2.5 + 5 + 10 - 2);
+    EXPECT_DOUBLE_EQ(r.top(), 3.5 + 0.9 - 0.25 + 2);
+    hideBubble();
+}
+
 TEST_F(Clicks, DimHoverColoursFollowThePointer) {
     EMULMAIN& e = emul();
     yarsettings& ys = yarSettings();
