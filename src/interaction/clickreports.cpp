@@ -18,7 +18,6 @@
 #include "shell/dataform.h"
 
 #include <QAbstractScrollArea>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,12 +27,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QApplication>
-
-std::function<QString()> chooseImageFile = [] {
-    // Existing files only: the upload reads the file the operator chose.
-    return QFileDialog::getOpenFileName(nullptr, QString(), QString(), QString(), nullptr,
-                                        QFileDialog::DontUseNativeDialog);
-};
 
 namespace {
 
@@ -286,10 +279,11 @@ void ImageButton(int index, int button, int, double, double) {
         if (e.imagesource == ImageFromScanner) {
             if (!op.step(prepareScanBox)) return;
         } else if (e.imagesource == 1 || e.imagesource == 2) {
-            // A cancelled choice ends the click without a word.
-            const QString file = chooseImageFile();
-            if (file.isEmpty()) return;
-            e.imagefile = file;
+            // An existing file only (the upload reads it); a cancelled choice ends the click
+            // without a word.
+            const std::optional<QString> file = OpenFileBox(QString(), QString(), QString());
+            if (!file) return;
+            e.imagefile = *file;
         }
         code = 'r';
         if (!op.step([&] { x = offset.x() + cellGeometry(displayLabel(index)).left(); })) return;

@@ -10,8 +10,6 @@
 // Handlers take (index, button 1 left / 2 right / 4 middle, shift, x, y) as the
 // controls' events give them; x and y are not used.
 #include <QByteArray>
-#include <QString>
-#include <functional>
 
 class Dataform;
 class QGroupBox;
@@ -39,10 +37,6 @@ void ImageButton(int index, int button, int shift, double x, double y);
 QGroupBox* imagePanel();
 void ImageDisplay_Click();
 void ImageHistory_Click();
-
-// Where the image button's file choice comes from (tests replace it): a full path of an
-// existing file, or "" when the operator cancelled.
-extern std::function<QString()> chooseImageFile;
 
 // Gives a host-screen control its mouse events: releases (and moves, for the labels and
 // the application window) go to the handlers above and to the hover.

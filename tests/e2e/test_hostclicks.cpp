@@ -64,7 +64,6 @@ class HostClicksEndToEnd : public ShellTest {
 protected:
     void TearDown() override {
         linkTokenTap() = nullptr;
-        chooseImageFile = savedChooser;
         CloseDebugLog();
         emul().debugon = 0;
         sessionTable().clear();
@@ -125,7 +124,6 @@ protected:
 
     KezHostProcess host;
     QByteArray shown;
-    std::function<QString()> savedChooser = chooseImageFile;
 };
 
 namespace {
@@ -166,7 +164,7 @@ TEST_F(HostClicksEndToEnd, ClicksOnAHostScreen) {
 
     // The image button: "Load a File or Image from a Folder", then a file.
     const QString file = tmp->filePath(QStringLiteral("photo.jpg"));
-    chooseImageFile = [file] { return file; };
+    prompts.expectFile(false, file);
     QTimer::singleShot(0, [] {
         loadtype* l = loadtypeForm();
         l->loadtypelist->setCurrentRow(1);

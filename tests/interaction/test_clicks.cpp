@@ -51,10 +51,8 @@ protected:
         setCellGeometry(dim, QRectF(4, 11, 3, 0.9));
         dim->show();
         d->igrid.load(1)->show();
-        savedChooser = chooseImageFile;
     }
     void TearDown() override {
-        chooseImageFile = savedChooser;
         imagePanel()->hide();
         d->popupframe->hide();
         d->wppanel->hide();
@@ -103,7 +101,6 @@ protected:
             if (l->isVisible()) l->hide();
         });
     }
-    std::function<QString()> savedChooser;
 };
 
 TEST(ClickPositions, RulesAbsorbFloatErrorAndRowOffset) {
@@ -294,7 +291,7 @@ TEST_F(Clicks, ImageButtonChooserOutcomes) {
 
     // A file: its path kept, the label's column reported at once.
     e.skipimageclick = 0;
-    chooseImageFile = [file] { return file; };
+    prompts.expectFile(false, file);
     chooserAnswers(1);
     release('I');
     EXPECT_EQ(host.sent(), "\x02r\r21.7\r");
@@ -302,7 +299,7 @@ TEST_F(Clicks, ImageButtonChooserOutcomes) {
     EXPECT_EQ(e.skipimageclick, 1);
 
     // The open dialog cancelled: silent, the file kept.
-    chooseImageFile = [] { return QString(); };
+    prompts.expectFile(false, std::nullopt);
     chooserAnswers(1);
     release('I');
     EXPECT_EQ(host.sent(), "");
@@ -325,7 +322,7 @@ TEST_F(Clicks, ImageButtonChooserOutcomes) {
     d->ScanBox->hide();
 
     // A file choice leaves a held report alone; an open list stops every button.
-    chooseImageFile = [file] { return file; };
+    prompts.expectFile(false, file);
     chooserAnswers(1);
     release('I');
     EXPECT_EQ(host.sent(), "\x02r\r21.7\r");
@@ -336,6 +333,7 @@ TEST_F(Clicks, ImageButtonChooserOutcomes) {
     release('I', R);
     EXPECT_EQ(host.sent(), "");
     EXPECT_EQ(e.skipimageclick, 0);
+    EXPECT_TRUE(prompts.allAnswered());
 }
 
 // ---- hover --------------------------------------------------------------------------
