@@ -9,6 +9,7 @@
 #include "app/ui.h"
 #include "app/vb.h"
 #include "commands/loadtype.h"
+#include "commands/scanbox.h"
 #include "interaction/fieldkeys.h"
 #include "interaction/hover.h"
 #include "interaction/yarlist.h"
@@ -90,24 +91,6 @@ void imagePanelReport(char code) {
     const QByteArray text = fieldTextRule();
     senddata(clickReport(code, position(displayColumn(at.x()), displayRow(at.y())), &text));
     panel->hide();
-}
-
-// Step 4.4: the scanning panel at the top left, ready for a new set of pictures.
-void prepareScanBox() {
-    Dataform& d = dataform();
-    d.ScanBox->setVisible(true);
-    d.ScanBox->move(0, 0);
-    d.ScanBox->raise();
-    for (QWidget* b : std::initializer_list<QWidget*>{d.scanpicsave, d.scanacquire, d.scanpickcancel}) {
-        b->setVisible(true);
-        b->raise();
-    }
-    for (int i = 1; i <= d.scanimage.ubound(); ++i)
-        if (QWidget* pic = d.scanimage.get(i)) pic->hide();
-    d.currentpic->setText(QStringLiteral("0"));
-    d.totalpics->setText(QStringLiteral("0"));
-    d.scanforward->setEnabled(false);
-    d.scanback->setEnabled(false);
 }
 
 }  // namespace
@@ -267,7 +250,7 @@ void ImageButton(int index, int button, int, double, double) {
     } else {
         if (!op.steps({
                 [&] { e.skipimageclick = 1; },
-                [&] { loadtypeForm()->exec(); },
+                [&] { chooseImageSource(); },
                 [&] {
                     if (e.imagesource != ImageCancelled) return;
                     MsgBox(QStringLiteral("Operation Cancelled"));
@@ -276,9 +259,7 @@ void ImageButton(int index, int button, int, double, double) {
             }) ||
             stop)
             return;
-        if (e.imagesource == ImageFromScanner) {
-            if (!op.step(prepareScanBox)) return;
-        } else if (e.imagesource == 1 || e.imagesource == 2) {
+        if (e.imagesource == 1 || e.imagesource == 2) {
             // An existing file only (the upload reads it); a cancelled choice ends the click
             // without a word.
             const std::optional<QString> file = OpenFileBox(QString(), QString(), QString());
@@ -291,8 +272,8 @@ void ImageButton(int index, int button, int, double, double) {
     op.step([&] {
         const double y = offset.y() + cellGeometry(displayLabel(index)).top();
         const QByteArray report = clickReport(code, position(linkColumn(x), displayRow(y)), nullptr);
-        // A scan's report waits until the scanned picture is saved.
-        if (code == 'r' && e.imagesource == ImageFromScanner) e.pendingreply = report;
+        // A scan's report waits in the scan box until the scanned picture is saved.
+        if (code == 'r' && e.imagesource == ImageFromScanner) openScanBox(report);
         else senddata(report);
     });
 }
