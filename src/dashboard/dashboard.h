@@ -1,5 +1,8 @@
 #pragma once
 // Dashboard layout, data load and panes.
+#include <QIcon>
+#include <QVector>
+
 class DockPane;
 class Dataform;
 class QObject;

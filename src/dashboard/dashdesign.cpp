@@ -3,8 +3,10 @@
 #include "dashboard/menupane.h"
 #include "dashboard/dashinternal.h"
 #include "dashboard/tasks.h"
+#include "dashboard/dashdata.h"
 
 #include "app/controls.h"
+#include "platform/commandbars/commandbars.h"
 #include "platform/docking/dockmanager.h"
 #include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"
@@ -29,7 +31,11 @@ class FitOnResize : public QObject {
 public:
     FitOnResize(QWidget* box, ReportList* list) : QObject(list), list(list) { box->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Resize) dash::fitList(list);
+        if (e->type() == QEvent::Resize) {
+            // The key indicator box has a rule of its own when it is resized.
+            if (list->objectName() == QLatin1String("dashkeylist")) dash::dashkeyResize();
+            else dash::fitList(list);
+        }
         return QObject::eventFilter(o, e);
     }
 
@@ -128,22 +134,18 @@ void buildDashboardDesign(Dataform& d) {
 
     d.browser = named<QWidget>(d.dashweb, QStringLiteral("browser"));
 
-    // The two chart boxes, each with its drill-down area; the charts come later.
-    QWidget* charts = fillBox(d.chartframe);
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(4, 4, 4, 4);
-    static_cast<QVBoxLayout*>(charts->layout())->addLayout(row, 1);
-    for (int i = 1; i <= 2; ++i) {
-        auto* g = named<QGroupBox>(charts, QStringLiteral("DashChart_%1").arg(i));
-        g->setAutoFillBackground(true);
-        auto* lay = new QVBoxLayout(g);
-        lay->setContentsMargins(2, 2, 2, 2);
-        QWidget* drill = named<QWidget>(g, QStringLiteral("chartdrill_%1").arg(i));
-        lay->addWidget(drill, 1);
-        row->addWidget(g, 1);
-        d.DashChart[i] = g;
-        d.chartdrill[i] = drill;
-    }
+    // The Charts pane: two chart areas with their drill buttons and chart controls.
+    dash::buildChartPane(d);
+
+    // The Key Indicators pane: drill-down, the Settings command, 24-pixel rows.
+    QObject::connect(d.dashkeylist, &ReportList::mouseUp, d.dashkeylist, [](Qt::MouseButton b, QPoint pos) {
+        dashkeylist_MouseUp(b == Qt::LeftButton ? 1 : b == Qt::RightButton ? 2 : b == Qt::MiddleButton ? 4 : 0,
+                            pos.x(), pos.y());
+    });
+    d.dashkeylist->setRowHeightHook([](int) { return 24; });
+    if (d.dashkeybar)
+        QObject::connect(d.dashkeybar, &CommandBars::execute, d.dashkeybar,
+                         [](CommandBarControl* c) { dashkeybar_Execute(c); });
 
     new InputBoxFit(d.dashinputbox, d.dashinput);
 

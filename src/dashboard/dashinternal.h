@@ -20,7 +20,11 @@ void fitList(ReportList* list);
 enum class Fit { Menu, Shortcuts, Find, Tasks, History, Keys, Sessions };
 // The list's size in twips for its box's size; what a rule leaves alone stays list's.
 QSizeF fitTwips(Fit which, QSizeF box, QSizeF list);
-// The data load of dashload (every call): log line, status, ODBC queries.
+// The first step of dashload (every call): the start line, the status text, a turn of
+// the event loop.
+void loadStart();
+// The data load of dashload (every call, after the layout): the ODBC check, the
+// operator code, the host version and the sections.
 void loadData(int dashrefresh);
 // Hands the browser its start page.
 void browserStartPage(QWidget* browser, const QString& url);

@@ -348,6 +348,14 @@ QString dashLayoutFile() {
 QString dashLayoutKey() { return QStringLiteral("Brightwell\\Kez for Windows\\") + section(); }
 
 void dashload(int dashrefresh) {
+    // A second load while one runs would empty lists the first is filling.
+    static bool running = false;
+    if (running) return;
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+    dash::loadStart();
     if (dashrefresh == 0) {
         Operation op(QStringLiteral("dashload"));
         layoutSteps(op);

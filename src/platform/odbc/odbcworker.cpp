@@ -5,6 +5,7 @@
 #include "platform/odbc/odbcinternal.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHash>
 #include <QMutex>
@@ -178,10 +179,29 @@ private:
 };
 }  // namespace
 
+namespace {
+QElapsedTimer& sinceLastWait() {
+    static QElapsedTimer t;
+    return t;
+}
+}  // namespace
+
 void waitInLoop(QEventLoop& loop, const std::function<bool()>& done) {
-    if (done()) return;
-    NotifierHold hold;
-    while (!done()) loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    if (!done()) {
+        NotifierHold hold;
+        while (!done()) loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    }
+    sinceLastWait().start();
+}
+
+void keepUiResponsive() {
+    QElapsedTimer& t = sinceLastWait();
+    if (t.isValid() && t.elapsed() < 25) return;
+    {
+        NotifierHold hold;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    }
+    t.start();
 }
 
 QString newConnectionName() {

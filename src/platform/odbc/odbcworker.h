@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-struct AppError;
+#include "app/apperror.h"
 
 namespace errnum {
 // What a database client reports for a provider (ODBC) failure.
@@ -94,6 +94,11 @@ void setStatementDelay(int milliseconds);
 // A fault: when it returns an error for a statement text, that statement fails with it.
 using StatementFault = std::function<std::optional<AppError>(const QString& sql)>;
 void setStatementFault(StatementFault fault);
+
+// For long stretches of work on the UI thread between statements (rows into lists):
+// once the UI thread has worked for 25 ms since the last wait, lets repaints and timers
+// run as a statement's wait does (keys, clicks and socket reads still wait).
+void keepUiResponsive();
 
 // Runs fn on the worker thread and waits for it as OdbcConnection's calls do. fn's
 // AppError is thrown here. For the adapter's own files.

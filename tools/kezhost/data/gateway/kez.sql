@@ -8,6 +8,10 @@ CREATE TABLE OPERATOR (
 );
 INSERT INTO OPERATOR VALUES ('OP1', 'Test Operator', 'REF001');
 INSERT INTO OPERATOR VALUES ('OP2', 'Second Operator', 'REF002');
+-- Dashboard fixtures: a code with a quote, no OPER_REF (OPK), no row at all (OPX).
+INSERT INTO OPERATOR VALUES ('O''B', 'Quote Operator', 'REFQ');
+INSERT INTO OPERATOR VALUES ('OPK', 'Indicator Operator', NULL);
+INSERT INTO OPERATOR VALUES ('OPL', 'Line Operator', '');
 
 CREATE TABLE OPERATOR_SHORTCUTS (
   Z_ID TEXT PRIMARY KEY,
@@ -21,6 +25,14 @@ CREATE TABLE OPERATOR_SHORTCUTS (
 INSERT INTO OPERATOR_SHORTCUTS VALUES ('OP1*OE', 'Order Entry', '0', '001', 'OP1', 'OE', '');
 INSERT INTO OPERATOR_SHORTCUTS VALUES ('OP1*IM;2', 'Inventory Inquiry', '1', '002', 'OP1', 'IM', '2');
 INSERT INTO OPERATOR_SHORTCUTS VALUES ('OP1*AR', 'Receivables', '2', '003', 'OP1', 'AR', '');
+-- SEQUENCE and SORTSEQUENCE disagree; null and empty fields.
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('O''B*12;3', 'Twelve Three', '1', '002', 'O''B', '12', '3');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('O''B*15', 'Fifteen', '0', '003', 'O''B', '15', NULL);
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('O''B*16', 'Sixteen', '2', '001', 'O''B', '16', '');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('O''B*17', NULL, '3', '004', 'O''B', '17', '');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('O''B*18', '', '4', '005', 'O''B', '18', '');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('O''B*19', 'No Menu', '5', '006', 'O''B', NULL, '');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('OB*20', 'Not Mine', '6', '007', 'OB', '20', '');
 
 CREATE TABLE OPERATOR_HISTORY (
   Z_ID TEXT PRIMARY KEY,
@@ -31,9 +43,14 @@ CREATE TABLE OPERATOR_HISTORY (
 );
 INSERT INTO OPERATOR_HISTORY VALUES ('OP1*1', 'OP1', 'OE', 'Order Entry', '2024-03-01 09:15:00');
 INSERT INTO OPERATOR_HISTORY VALUES ('OP1*2', 'OP1', 'IM', 'Inventory Inquiry', '2024-03-01 10:02:00');
+INSERT INTO OPERATOR_HISTORY VALUES ('O''B*1', 'O''B', 'AA', '', '2024-03-02 08:00:00');
+INSERT INTO OPERATOR_HISTORY VALUES ('O''B*2', 'O''B', 'BB', NULL, NULL);
+INSERT INTO OPERATOR_HISTORY VALUES ('O''B*3', 'O''B', '', 'Skipped', '2024-03-02 08:02:00');
+INSERT INTO OPERATOR_HISTORY VALUES ('O''B*4', 'O''B', NULL, 'Skipped', '2024-03-02 08:03:00');
 
 CREATE TABLE OPERATOR_DASHBOARD (
-  OPERATOR TEXT PRIMARY KEY,
+  Z_ID TEXT PRIMARY KEY,
+  OPERATOR TEXT,
   chart1 TEXT, chart_type1 TEXT, chart_sql1 TEXT, chart_sql_second1 TEXT, chart_caption1 TEXT,
   chartx1 TEXT, charty1 TEXT, chartx_second1 TEXT, charty_second1 TEXT,
   charty_legend1 TEXT, charty_second_legend1 TEXT, chart_drill1 TEXT,
@@ -41,12 +58,44 @@ CREATE TABLE OPERATOR_DASHBOARD (
   chartx2 TEXT, charty2 TEXT, chartx_second2 TEXT, charty_second2 TEXT,
   charty_legend2 TEXT, charty_second_legend2 TEXT, chart_drill2 TEXT
 );
-INSERT INTO OPERATOR_DASHBOARD VALUES ('OP1',
+-- Two rows for OP1: the second one read counts.
+INSERT INTO OPERATOR_DASHBOARD VALUES ('OP1*0', 'OP1',
+  'Y', 'P', 'SELECT MONTH_NAME, SALES FROM MONTHLY_SALES', '', 'Old Chart',
+  'MONTH_NAME', 'SALES', '', '', 'Old', '', '\\REPORTS\OLD.RPT',
+  '', '', '', '', '', '', '', '', '', '', '', '');
+INSERT INTO OPERATOR_DASHBOARD VALUES ('OP1*1', 'OP1',
   'Y', 'B', 'SELECT MONTH_NAME, SALES FROM MONTHLY_SALES WHERE YEAR_NO = 2024 ORDER BY MONTH_NO',
   'SELECT MONTH_NAME, SALES FROM MONTHLY_SALES WHERE YEAR_NO = 2023 ORDER BY MONTH_NO', 'Sales by Month',
   'MONTH_NAME', 'SALES', 'MONTH_NAME', 'SALES', 'This Year', 'Last Year', '\\REPORTS\SALES.RPT',
   'Y', 'P', 'SELECT PROD_CLASS, COUNT(*) AS ITEMS FROM PROD_MAST GROUP BY PROD_CLASS', '', 'Products by Class',
   'PROD_CLASS', 'ITEMS', '', '', 'Items', '', '');
+-- Chart 1 lines with a second statement and empty labels and values; chart 2 type "b".
+INSERT INTO OPERATOR_DASHBOARD VALUES ('OPL*1', 'OPL',
+  'Y', 'L', 'SELECT LABEL, VALUE FROM CHART_POINTS WHERE SERIES = 1 ORDER BY SEQ',
+  'SELECT LABEL AS L2, VALUE AS V2 FROM CHART_POINTS WHERE SERIES = 2 ORDER BY SEQ', 'Lines',
+  'LABEL', 'VALUE', 'L2', 'V2', 'First', 'Second', '',
+  'Y', 'b', 'SELECT LABEL, VALUE FROM CHART_POINTS WHERE SERIES = 1 ORDER BY SEQ', '', 'Lower b',
+  'LABEL', 'VALUE', '', '', 'b', '', 'NODRILL.RPT');
+-- Only chart 2: a pie with a second statement that never runs.
+INSERT INTO OPERATOR_DASHBOARD VALUES ('OPK*1', 'OPK',
+  '', 'B', 'SELECT 1', '', 'Off', '', '', '', '', '', '', '\\REPORTS\OFF.RPT',
+  'Y', 'P', 'SELECT LABEL, VALUE FROM CHART_POINTS WHERE SERIES = 3 ORDER BY SEQ',
+  'SELECT * FROM NO_SUCH_TABLE', 'Pie', 'LABEL', 'VALUE', '', '', 'Share', '', '');
+-- A chart statement the database refuses.
+INSERT INTO OPERATOR_DASHBOARD VALUES ('OPBAD*1', 'OPBAD',
+  'Y', 'B', 'SELECT LABEL, VALUE FROM NO_SUCH_TABLE', '', 'Bad', 'LABEL', 'VALUE', '', '', '', '', '',
+  '', '', '', '', '', '', '', '', '', '', '', '');
+-- A pie slice without a value.
+INSERT INTO OPERATOR_DASHBOARD VALUES ('OPPIE*1', 'OPPIE',
+  'Y', 'P', 'SELECT LABEL, VALUE FROM CHART_POINTS WHERE SERIES = 4 ORDER BY SEQ', '', 'Empty slice',
+  'LABEL', 'VALUE', '', '', '', '', '',
+  '', '', '', '', '', '', '', '', '', '', '', '');
+
+CREATE TABLE CHART_POINTS (SERIES INTEGER, SEQ INTEGER, LABEL TEXT, VALUE TEXT);
+INSERT INTO CHART_POINTS VALUES (1, 1, 'A', '10'), (1, 2, '', '99'), (1, 3, 'B', ''), (1, 4, 'C', '30.5');
+INSERT INTO CHART_POINTS VALUES (2, 1, 'X', '5'), (2, 2, 'Y', '6'), (2, 3, 'Z', '7'), (2, 4, 'W', '8');
+INSERT INTO CHART_POINTS VALUES (3, 1, 'North', '40'), (3, 2, 'South', '60');
+INSERT INTO CHART_POINTS VALUES (4, 1, 'Full', '40'), (4, 2, 'Empty', '');
 
 CREATE TABLE MONTHLY_SALES (YEAR_NO INTEGER, MONTH_NO INTEGER, MONTH_NAME TEXT, SALES REAL);
 INSERT INTO MONTHLY_SALES VALUES (2023, 1, 'Jan', 11000), (2023, 2, 'Feb', 12500), (2023, 3, 'Mar', 9800);
@@ -69,6 +118,18 @@ INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OP1*1', 'OP1', 'Sales',
   'DAILY', 'MTD', 'YTD', 'LYTD');
 INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OP1*2', 'OP1', 'Margin',
   'SELECT 0.24 AS DAILY, 0.27 AS MTD, 0.26 AS YTD, 0.25 AS LYTD', 'P', 'IMMENU', 'DAILY', 'MTD', 'YTD', 'LYTD');
+-- OPK: currency and percent, an empty statement, three rows, "d", no drill, empty names.
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OPK*1', 'OPK', 'Money',
+  'SELECT 1234.56 AS D1, 0.256 AS M1, -2.4 AS Y1, NULL AS L1', 'D', 'IM;2', 'D1', 'M1', 'Y1', 'L1');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OPK*2', 'OPK', 'Skipped', '', 'D', '', 'D1', '', '', '');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OPK*3', 'OPK', 'Rate',
+  'SELECT 0.256 AS R UNION ALL SELECT 0.5 UNION ALL SELECT 0.7', 'P', '\\REPORTS\RATE.RPT', 'R', NULL, '', 'R');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OPK*4', 'OPK', '',
+  'SELECT 1234.56 AS D1', 'd', NULL, 'D1', 'D1', NULL, '');
+-- A field the result lacks; a null format.
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OPKF*1', 'OPKF', 'Missing', 'SELECT 1 AS A', 'D', '', 'NOPE', '', '', '');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OPKF*2', 'OPKF', 'After', 'SELECT 2 AS A', '', '', 'A', '', '', '');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('OPKN*1', 'OPKN', 'Null format', 'SELECT 1 AS A', NULL, '', 'A', '', '', '');
 
 CREATE TABLE TASK_LISTS (
   Z_ID TEXT PRIMARY KEY,

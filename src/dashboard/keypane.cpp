@@ -1,0 +1,82 @@
+// The Key Indicators pane: drill-down from a row, the "Settings" command, row height
+// and the list's size.
+#include "dashboard/dashdata.h"
+#include "dashboard/dashboard.h"
+
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/prompter.h"
+#include "app/text8bit.h"
+#include "app/ui.h"
+#include "hostdb/hostdb.h"
+#include "link/kezlogin.h"
+#include "link/senddata.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/editbox/editbox.h"
+#include "platform/reportlist/reportlist.h"
+#include "shell/dataform.h"
+
+#include <QLineEdit>
+#include <QTextEdit>
+
+void dashkeylist_MouseUp(int button, int x, int y) {
+    EMULMAIN& e = emul();
+    // 1
+    if (!e.MENUSON) return;
+    Dataform& d = dataform();
+    ReportList* list = d.dashkeylist;
+    Operation op(QStringLiteral("dashkeylist_MouseUp"));
+    // 2, 3
+    ReportList::Hit hit;
+    if (!op.step([&] { hit = list->hitTest(QPoint(x, y)); })) return;
+    if (hit.row < 0 || hit.itemIndex < 0) return;
+    if (hit.row >= list->rowCount()) return;
+    // 4
+    if (button != 1) return;
+    // 5
+    QString drill;
+    if (!op.step([&] { drill = list->text(hit.row, 5); })) return;
+    if (drill.isEmpty()) return;
+    // 6. a host command
+    if (drill.size() == 6 || drill.contains(QLatin1Char(';'))) {
+        if (!op.step([] { DashboardHide(); })) return;
+        if (!op.step([&] { senddata(stringToWin1252(drill) + '\r'); })) return;
+        if (e.MENUSON) {
+            if (d.datainput && d.datainput->isEnabled() && !op.step([&] { d.datainput->setFocus(); })) return;
+            if (d.dateinput && d.dateinput->isEnabled() && !op.step([&] { d.dateinput->setFocus(); })) return;
+            if (d.wpdatainput && d.wpdatainput->isEnabled() && !op.step([&] { d.wpdatainput->setFocus(); })) return;
+        }
+        return;
+    }
+    // 7. a report: its folder's ODBC set-up first, when it names one
+    int check = 1;
+    const qsizetype slash = drill.lastIndexOf(QLatin1Char('\\'));
+    if (slash >= 0) {
+        e.reportsfolder = drill.left(slash);
+        if (!op.step([&] { check = Checkodbc(e.reportsfolder); })) return;
+    }
+    if (check != 1) return;
+    d.setCursor(Qt::WaitCursor);
+    op.step([&] { dash::openReport(drill, win1252ToString(e.commandarg)); });
+}
+
+void dashkeybar_Execute(CommandBarControl* control) {
+    if (!control || control->caption() != QLatin1String("Settings")) return;
+    if (emul().MENUSON) {
+        DashboardHide();
+        senddata(QByteArrayLiteral("001825\r"));
+        const QString code = kezLogin().txtoperatorcode->text();
+        if (!code.isEmpty()) senddata(stringToWin1252(code) + '\r');
+        return;
+    }
+    MsgBox(QStringLiteral("You must be at the menu to change settings."));
+}
+
+void dash::dashkeyResize() {
+    if (!dataformLoaded()) return;
+    Dataform& d = dataform();
+    if (!d.dashkey || !d.dashkeylist) return;
+    const double h = pixelsToTwips(d.dashkey->height());
+    const int height = h > 400 ? twipsToPixels(h - 400) : d.dashkeylist->height();
+    d.dashkeylist->resize(d.dashkey->width(), height);
+}

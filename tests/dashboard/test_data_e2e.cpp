@@ -1,0 +1,179 @@
+// The program against kezhost under Xvfb with the dashboard on for operator OP1: the
+// load checks the ODBC set-up over the gateway, fetches the file DSN and fills the lists
+// and charts through the real driver manager; the screen is photographed
+// (tests/artifacts/dashboard-data.png). The work runs in a child of this test program on
+// its own X server (xvfb-run).
+#include "support/fixtures.h"
+#include "support/kezhost_process.h"
+#include "qorbin_sourcedir.h"
+
+#include "app/emulmain.h"
+#include "app/prompter.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "dashboard/dashdata.h"
+#include "dashboard/dashpanes.h"
+#include "platform/chart/chart.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/reportlist/reportlist.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* childVar = "QORBIN_DASHDATA_CHILD";
+constexpr const char* resultVar = "QORBIN_DASHDATA_RESULT";
+constexpr const char* shotVar = "QORBIN_DASHDATA_SHOT";
+
+int runChild() {
+    QStringList found;
+    auto write = [&] {
+        QFile f(qEnvironmentVariable(resultVar));
+        if (f.open(QIODevice::WriteOnly)) f.write(found.join(u'\n').toUtf8() + '\n');
+    };
+    static ScriptedPrompter noted;
+    QStringList asked;
+    noted.onUnexpected = [&](const QString& what) { asked << what; };
+    setPrompter(&noted);
+    QTimer::singleShot(100000, [] { std::_Exit(3); });
+    setCommandLine(QStringLiteral("dashdata"));
+    logo();
+    const bool loaded = waitUntil(
+        [] { return dataformLoaded() && dataform().dashcutlist && dataform().dashcutlist->rowCount() > 0; }, 60000);
+    found << QStringLiteral("Loaded=%1").arg(loaded);
+    if (loaded) {
+        Dataform& d = dataform();
+        kez().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        if (QMdiSubWindow* sub = d.subWindow()) sub->showMaximized();
+        // The charts in front of their group, chart one shown.
+        showPane(emul().dockchartsid);
+        if (CommandBarControl* one = requireControl(*d.chartbar, 1020)) chartbar_Execute(one);
+        waitUntil([] { return false; }, 1500);
+        auto col = [](ReportList* l, int item) {
+            QStringList out;
+            for (int r = 0; r < l->rowCount(); ++r) out << l->text(r, item);
+            return out.join(u',');
+        };
+        found << QStringLiteral("Shortcuts=") + col(d.dashcutlist, 1);
+        found << QStringLiteral("History=") + col(d.dashhistlist, 1);
+        found << QStringLiteral("Keys=") + col(d.dashkeylist, 0) + QLatin1Char('|') + col(d.dashkeylist, 1);
+        found << QStringLiteral("Operator=") + emul().operatorref;
+        found << QStringLiteral("Bars=%1:%2").arg(dash::axisChart(1)->isVisible()).arg(dash::axisChart(1)->seriesCount());
+        found << QStringLiteral("Pie=%1").arg(dash::pieChart(2)->sliceCount());
+        const QString shot = qEnvironmentVariable(shotVar);
+        QDir().mkpath(QFileInfo(shot).absolutePath());
+        found << QStringLiteral("Shot=%1").arg(QGuiApplication::primaryScreen()->grabWindow(0).save(shot) ? 1 : 0);
+    }
+    found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
+    write();
+    return 0;
+}
+
+class ChildSwitch : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(childVar)) return;
+        const int rc = runChild();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+};
+const auto* childSwitch = ::testing::AddGlobalTestEnvironment(new ChildSwitch);
+
+QMap<QString, QString> readResult(const QString& path) {
+    QMap<QString, QString> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int eq = int(line.indexOf('='));
+        if (eq > 0) out.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return out;
+}
+
+}  // namespace
+
+class DashboardDataE2E : public QorbinTest {};
+
+TEST_F(DashboardDataE2E, TheProgramLoadsOperatorOnesDashboardOverTheGateway) {
+    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed: no dashboard under X";
+    const QDir t(tmp->path());
+    const QString home = t.filePath(QStringLiteral("home"));
+    const QString runtime = t.filePath(QStringLiteral("runtime"));
+    for (const QString& d : QStringList{home + QStringLiteral("/Documents"), runtime}) QDir().mkpath(d);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    KezHostProcess host;
+    ASSERT_TRUE(host.start({QStringLiteral("--scenario"),
+                            QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/dashboard_panes.txt"),
+                            QStringLiteral("--step-seconds"), QStringLiteral("40")}))
+        << host.error().toStdString();
+    emul().profilename = QStringLiteral("dashdata");
+    const std::pair<const char*, QVariant> settings[] = {
+        {"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
+        {"Account", QStringLiteral("KEZ")},       {"Operator", QStringLiteral("OP1")},
+        {"OperatorPass", QStringLiteral("x")},     {"username", QStringLiteral("demo")},
+        {"password", QStringLiteral("demo")},     {"ODBCUser", QStringLiteral("kez")},
+        {"ODBCPassword", QStringLiteral("kezpw")}, {"Login", QStringLiteral("UNIX")},
+        {"showlogin", 0},                          {"DashDefault", 1},
+        {"ShowMenuPane", 1},                       {"menudefault", 1},
+        {"kezdefault", 1}};
+    for (const auto& s : settings) WriteConfigValue(QLatin1String(s.first), s.second);
+    emul().profilename.clear();
+
+    const QString result = t.filePath(QStringLiteral("result.txt"));
+    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/dashboard-data.png");
+    QFile::remove(shot);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
+    env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
+    env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
+    env.insert(QLatin1String(childVar), QStringLiteral("1"));
+    env.insert(QLatin1String(resultVar), result);
+    env.insert(QLatin1String(shotVar), shot);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("SESSION_MANAGER"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24 -nolisten tcp"),
+                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("120"),
+                 QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(150000)) << "the program under Xvfb did not end";
+    const QByteArray out = child.readAll();
+    const QMap<QString, QString> seen = readResult(result);
+    ASSERT_EQ(seen.value(QStringLiteral("Loaded")), QStringLiteral("1"))
+        << seen.value(QStringLiteral("Prompts")).toStdString() << "\n" << out.toStdString();
+    EXPECT_EQ(seen.value(QStringLiteral("Shortcuts")), QStringLiteral("Order Entry,Inventory Inquiry,Receivables"));
+    EXPECT_EQ(seen.value(QStringLiteral("History")), QStringLiteral("Order Entry,Inventory Inquiry"));
+    EXPECT_EQ(seen.value(QStringLiteral("Keys")), QStringLiteral("Sales,Margin|$1,521,24%"));
+    EXPECT_EQ(seen.value(QStringLiteral("Operator")), QStringLiteral("REF001"));
+    EXPECT_EQ(seen.value(QStringLiteral("Bars")), QStringLiteral("1:2"));
+    EXPECT_EQ(seen.value(QStringLiteral("Pie")), QStringLiteral("2"));
+    EXPECT_TRUE(seen.value(QStringLiteral("Prompts")).isEmpty()) << seen.value(QStringLiteral("Prompts")).toStdString();
+    EXPECT_EQ(seen.value(QStringLiteral("Shot")), QStringLiteral("1"));
+    host.stop();
+}
