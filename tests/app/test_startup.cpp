@@ -194,10 +194,13 @@ TEST_F(Startup, SshWithoutAnAccountIsTerminalOnlyWithoutTheEarlyConnection) {
     recordConnections(false);
     emul().account.clear();
     // Every host database call of the start asks for the missing account; cancelled. The
-    // command bar's layout and action list reads say once each that they could not connect.
+    // command bar's layout and action list reads say once each that they could not connect;
+    // the dashboard's ODBC set-up cannot be made, which turns the dashboard off.
     prompts.expectInput(QStringLiteral("Kez Account:"), std::nullopt);
     prompts.expectMsg(QStringLiteral("Unable to open connection"));
     prompts.expectMsg(QStringLiteral("Unable to open connection"));
+    prompts.expectInput(QStringLiteral("Kez Account:"), std::nullopt);
+    prompts.expectMsg(QStringLiteral("ODBC is not set up properly, Dashboard functions turned off."));
     prompts.expectInput(QStringLiteral("Kez Account:"), std::nullopt);
     runMain();
     EXPECT_EQ(emul().hostport, 22);

@@ -426,6 +426,8 @@ TEST_F(SettingsRoundTrip, SavedValuesComeBackAtTheNextStart) {
     loginFormFromSettings();
     startupHooks().openTelnetConnection = [](int) { return 0; };
     kez().show();
+    // The password was not saved: the dashboard's ODBC set-up cannot log in to the host.
+    prompts.expectMsg(QStringLiteral("INVALID LOGIN"));
     Main();
     yarsettings& again = yarSettings();
     EXPECT_TRUE(again.ThemeBlue->isChecked());

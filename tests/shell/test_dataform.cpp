@@ -112,7 +112,11 @@ TEST_F(DataformLoad, TimingLogHoldsTheStartupLogThenTheSevenLinesInOrder) {
     const QByteArray text = d.sqllog->text();
     EXPECT_TRUE(text.startsWith(emul().startuplog));
     QList<QByteArray> expected{" KEZ-VO Load started. "};
-    for (const QString& m : Dataform::loadTimingMessages()) expected << m.toLatin1();
+    for (const QString& m : Dataform::loadTimingMessages()) {
+        // The dashboard's load (dashload, with the panes and lists) writes its start line.
+        if (m.startsWith(QLatin1String(" Dataform Loaded Controls"))) expected << " Dashboard Load started. ";
+        expected << m.toLatin1();
+    }
     EXPECT_EQ(logMessages(text), expected);
     EXPECT_TRUE(text.endsWith("\r\n"));
     EXPECT_EQ(kez().message(), QStringLiteral("Dataform Load Completed."));
