@@ -75,9 +75,9 @@ QString chartDrillPath(int n);
 void setChartDrillPath(int n, const QString& path);
 // Builds the chart pane's content (Dataform's design).
 void buildChartPane(Dataform& d);
-// Opens a local report file in the report window captioned caption (not modal).
-// Set by the report window's owner; the default says that no report engine is
-// available here. Either way the main window's pointer is set back.
+// Opens a local report file through the report engine (kept as crystalreport) and
+// shows the report window captioned caption, not modal; the main window's pointer is
+// set back either way. Failures throw AppError. Tests put a recorder here.
 extern std::function<void(const QString& file, const QString& caption)> openReport;
 // The task list section of the load (the last section), under the load's operation;
 // false when the operation ended.

@@ -7,6 +7,8 @@
 #include "app/prompter.h"
 #include "app/timinglog.h"
 #include "app/ui.h"
+#include "commands/reportform.h"
+#include "commands/reports.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
 #include "link/kezlogin.h"
@@ -480,6 +482,19 @@ TEST_F(DashData, ChartPaneButtonsAndDrillDown) {
     chartdrill_Click(2);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_FALSE(d.testAttribute(Qt::WA_SetCursor));
+
+    // The product's opener: the report kept as the current report, the report window
+    // shown with the caption (it says that no engine can show it), the pointer back.
+    dash::openReport = savedOpener;
+    emul().commandarg = "Sales";
+    chartdrill_Click(1);
+    ReportForm* form = reportformIfLoaded();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Sales"));
+    ASSERT_TRUE(emul().crystalreport);
+    EXPECT_FALSE(d.testAttribute(Qt::WA_SetCursor));
+    delete form;
 }
 
 TEST_F(DashData, KeyIndicatorPaneDrillDownAndSettings) {
