@@ -36,13 +36,7 @@ void functionKeyRule(int n) {
     }
     const QByteArray s = emul().fkeydefault.at(n);
     if (n == 8) {
-        if (emul().docchanged != 1) {
-            wpsend(s);
-        } else if (MsgBox(QStringLiteral("Text Changes will be lost, are you sure?"), vbYesNo) == vbYes) {
-            senddata(s);
-        } else {
-            wp->setFocus();
-        }
+        wpBackRule(s, [&s] { senddata(s); });
     } else if (n == 2) {
         wpok_Click();
     } else {

@@ -43,3 +43,6 @@ void commandB(Operation& op);
 
 // Reports.
 void commandJ(Operation& op);
+
+// The document window.
+void commandT(Operation& op);

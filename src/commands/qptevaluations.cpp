@@ -39,6 +39,7 @@ Table buildTable() {
     set('Q', commandQ);
     set('R', commandR);
     set('S', commandS);
+    set('T', commandT);
     set('U', commandU);
     set('V', commandV);
     set('W', commandW);

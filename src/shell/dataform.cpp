@@ -18,12 +18,14 @@
 #include "dashboard/dashboard.h"
 #include "platform/reportlist/reportlist.h"
 #include "hostdb/hostdb.h"
+#include "commands/wordprocessor.h"
 #include "interaction/clickreports.h"
 #include "interaction/fieldkeys.h"
 #include "interaction/hostgridmodel.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/editbox/editbox.h"
 #include "platform/scanner/scanner.h"
+#include "platform/spell/spellchecker.h"
 #include "platform/termctl/termwind.h"
 #include "screen/forms.h"
 #include "shell/barlayouts.h"
@@ -408,6 +410,7 @@ void Dataform::buildDesign() {
     connectInputFields(*this);
     connectHostScreenMouse(*this);
     connectScanBox(*this);
+    connectWordProcessor(*this);
 
     connect(AppWind, &AppWindow::resized, this, &Dataform::AppWind_Resize);
     connect(AppWind, &AppWindow::focused, this, &Dataform::AppWind_GotFocus);
@@ -748,16 +751,17 @@ void Dataform::buildHostScreenPanels() {
     wppanel = named<QWidget>(AppWind, "wppanel");
     wppanel->setAutoFillBackground(true);
     wppanel->hide();
-    wpdatainput = named<QTextEdit>(wppanel, "wpdatainput");
-    wpdatainput->setAcceptRichText(false);
+    wpdatainput = named<TextEditBox>(wppanel, "wpdatainput");
     wpdatainput->setEnabled(false);  // enabled only while the host has the panel open for editing
     wpok = pushButton(wppanel, "wpok", QStringLiteral("OK"));
-    wpspell = pushButton(wppanel, "wpspell", QStringLiteral("Spell Check"));
+    wpspell = pushButton(wppanel, "wpspell", QStringLiteral("Spelling"));
     wpcancel = pushButton(wppanel, "wpcancel", QStringLiteral("Cancel"));
     setCellGeometry(wpdatainput, QRectF(0, 0, 60, 6));
-    setCellGeometry(wpok, QRectF(0, 6, 8, 1.2));
-    setCellGeometry(wpcancel, QRectF(8, 6, 8, 1.2));
-    setCellGeometry(wpspell, QRectF(48, 6, 12, 1.2));
+    setCellGeometry(wpok, QRectF(0, 6, 6, 1.2));
+    setCellGeometry(wpcancel, QRectF(6, 6, 10, 1.2));
+    setCellGeometry(wpspell, QRectF(46, 6, 14, 1.2));
+    VSSpell1 = new SpellChecker(this);
+    VSSpell1->setObjectName(QStringLiteral("VSSpell1"));
 }
 
 void Dataform::setUpSearchBar(CommandBars* bars, QWidget* inputBox) {

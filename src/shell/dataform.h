@@ -4,6 +4,7 @@
 // ends; it refuses every close. Controls are public members named as the system names
 // them; control arrays are ControlPools (members "normaldisplay_1", ...).
 #include "platform/editbox/editbox.h"
+#include "platform/editbox/textbox.h"
 #include "platform/scanner/scanner.h"
 #include "shell/controlpool.h"
 
@@ -31,6 +32,7 @@ class QTextEdit;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
+class SpellChecker;
 class SqlLogPane;
 
 // The application window: host screens are drawn on it in a user scale of
@@ -136,10 +138,11 @@ public:
 
     // -- word-processor panel (inside AppWind, laid out in its cells)
     QWidget* wppanel = nullptr;
-    QTextEdit* wpdatainput = nullptr;
+    TextEditBox* wpdatainput = nullptr;
     QPushButton* wpok = nullptr;
     QPushButton* wpspell = nullptr;
     QPushButton* wpcancel = nullptr;
+    SpellChecker* VSSpell1 = nullptr;  // the spell checker the panel's editors use
 
     // -- timing log pane
     SqlLogPane* sqllog = nullptr;

@@ -80,6 +80,7 @@ TEST_F(Dispatch, ControlsToBytes) {
         e.docchanged = c.docchanged;
         e.hostversion = c.hostversion;
         dataform().wpdatainput->setEnabled(c.panel);
+        dataform().wpdatainput->setPlainText(QStringLiteral("hello"));  // each send empties it
         c.click(*this);
         EXPECT_EQ(sent(), c.bytes);
     }

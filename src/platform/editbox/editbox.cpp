@@ -44,24 +44,8 @@ QIcon edgeIcon(bool date) {
     return QIcon(pm);
 }
 
-int buttonCode(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
+}  // namespace
 
-int buttonsHeld(Qt::MouseButtons b) {
-    int s = 0;
-    if (b & Qt::LeftButton) s |= 1;
-    if (b & Qt::RightButton) s |= 2;
-    if (b & Qt::MiddleButton) s |= 4;
-    return s;
-}
-
-// The Windows-1252 code of the character a key types; -1 when it types none.
 int typedCode(const QKeyEvent* e, int shift) {
     switch (e->key()) {
     case Qt::Key_Return: case Qt::Key_Enter: return 13;
@@ -76,7 +60,6 @@ int typedCode(const QKeyEvent* e, int shift) {
     return static_cast<unsigned char>(stringToWin1252(t.left(1)).at(0));
 }
 
-}  // namespace
 
 EditBox::EditBox(QWidget* parent) : QLineEdit(parent) {
     setMouseTracking(true);
@@ -256,14 +239,14 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
 void EditBox::mouseMoveEvent(QMouseEvent* e) {
     QLineEdit::mouseMoveEvent(e);
     const QPoint p = e->position().toPoint();
-    if (onMouseMove) onMouseMove(buttonsHeld(e->buttons()), keymap::shiftState(e->modifiers()), p.x(), p.y());
+    if (onMouseMove) onMouseMove(keymap::buttonsHeld(e->buttons()), keymap::shiftState(e->modifiers()), p.x(), p.y());
 }
 
 void EditBox::mouseReleaseEvent(QMouseEvent* e) {
     QPointer<EditBox> self(this);
     QLineEdit::mouseReleaseEvent(e);
     const QPoint p = e->position().toPoint();
-    if (self && onMouseUp) onMouseUp(buttonCode(e->button()), keymap::shiftState(e->modifiers()), p.x(), p.y());
+    if (self && onMouseUp) onMouseUp(keymap::buttonCode(e->button()), keymap::shiftState(e->modifiers()), p.x(), p.y());
 }
 
 void EditBox::focusOutEvent(QFocusEvent* e) {

@@ -19,6 +19,11 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
+
+// The Windows-1252 code of the character a key types (Enter 13, Backspace 8, Escape 27,
+// Ctrl with a letter 1 to 26); -1 when it types none. shift as keymap::shiftState gives it.
+int typedCode(const QKeyEvent* e, int shift);
 
 
 class EditBox : public QLineEdit {

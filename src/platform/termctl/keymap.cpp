@@ -40,4 +40,21 @@ int shiftState(Qt::KeyboardModifiers m) {
     return s;
 }
 
+int buttonCode(Qt::MouseButton b) {
+    switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::RightButton: return 2;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int buttonsHeld(Qt::MouseButtons b) {
+    int s = 0;
+    if (b & Qt::LeftButton) s |= 1;
+    if (b & Qt::RightButton) s |= 2;
+    if (b & Qt::MiddleButton) s |= 4;
+    return s;
+}
+
 }  // namespace keymap

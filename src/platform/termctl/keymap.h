@@ -9,5 +9,9 @@ namespace keymap {
 // Windows virtual-key code of a Qt key (0 when there is none). Pause and Break give 19.
 int virtualKey(int qtKey);
 int shiftState(Qt::KeyboardModifiers modifiers);
+// A mouse button as the controls report it: 1 left, 2 right, 4 middle (0 any other);
+// buttonsHeld adds up the held ones.
+int buttonCode(Qt::MouseButton b);
+int buttonsHeld(Qt::MouseButtons b);
 
 }  // namespace keymap

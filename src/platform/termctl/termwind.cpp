@@ -15,23 +15,6 @@ namespace {
 
 using keymap::shiftState;
 
-int buttonCode(Qt::MouseButton b) {
-    switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int buttonsHeld(Qt::MouseButtons b) {
-    int s = 0;
-    if (b & Qt::LeftButton) s |= 1;
-    if (b & Qt::RightButton) s |= 2;
-    if (b & Qt::MiddleButton) s |= 4;
-    return s;
-}
-
 // Keys the terminal sends by their code; they never arrive as characters as well.
 bool sentByCode(int vk) {
     if (vk >= 112 && vk <= 135) return true;  // F1..F24
@@ -149,7 +132,7 @@ void TermWind::mousePressEvent(QMouseEvent* e) {
         selAnchorCol = selEndCol = std::clamp(p.x() / cell.width(), 0, Columns() - 1);
         selecting = true;
     }
-    Q_EMIT mouseDown(buttonCode(e->button()), shiftState(e->modifiers()), p.x(), p.y());
+    Q_EMIT mouseDown(keymap::buttonCode(e->button()), shiftState(e->modifiers()), p.x(), p.y());
 }
 
 void TermWind::mouseMoveEvent(QMouseEvent* e) {
@@ -159,7 +142,7 @@ void TermWind::mouseMoveEvent(QMouseEvent* e) {
         selEndCol = std::clamp(p.x() / cell.width(), 0, Columns() - 1);
         update();
     }
-    Q_EMIT mouseMove(buttonsHeld(e->buttons()), shiftState(e->modifiers()), p.x(), p.y());
+    Q_EMIT mouseMove(keymap::buttonsHeld(e->buttons()), shiftState(e->modifiers()), p.x(), p.y());
 }
 
 void TermWind::mouseReleaseEvent(QMouseEvent* e) {
@@ -169,7 +152,7 @@ void TermWind::mouseReleaseEvent(QMouseEvent* e) {
         // A click without a drag marks nothing.
         if (selAnchorRow == selEndRow && selAnchorCol == selEndCol) clearSelection();
     }
-    Q_EMIT mouseUp(buttonCode(e->button()), shiftState(e->modifiers()), p.x(), p.y());
+    Q_EMIT mouseUp(keymap::buttonCode(e->button()), shiftState(e->modifiers()), p.x(), p.y());
 }
 
 void TermWind::setSelection(int startRow, int startColumn, int endRow, int endColumn) {

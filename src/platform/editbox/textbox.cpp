@@ -1,0 +1,152 @@
+#include "platform/editbox/textbox.h"
+
+#include "app/text8bit.h"
+#include "platform/editbox/editbox.h"
+#include "platform/termctl/keymap.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextBlock>
+
+namespace {
+const char* const MarkProperty = "qorbinSpellMark";
+}
+
+TextEditBox::TextEditBox(QWidget* parent) : QTextEdit(parent) {
+    setAcceptRichText(false);
+    setTabChangesFocus(false);
+    viewport()->setMouseTracking(true);
+    // Marks change after the edit has ended: the layout is not to be touched inside it.
+    connect(document(), &QTextDocument::contentsChange, this, &TextEditBox::dropEditedMarks, Qt::QueuedConnection);
+}
+
+void TextEditBox::selectRange(int start, int end) {
+    QTextCursor c(document());
+    const int last = document()->characterCount() - 1;
+    c.setPosition(std::clamp(start, 0, last));
+    c.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void TextEditBox::Selexttext(int& start, int end) {
+    const int last = document()->characterCount() - 1;
+    start = std::clamp(start, 0, last);
+    end = std::clamp(end, start, last);
+    if (end == start) return;
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(document());
+    mark.cursor.setPosition(start);
+    mark.cursor.setPosition(end, QTextCursor::KeepAnchor);
+    mark.format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    mark.format.setUnderlineColor(Qt::red);
+    mark.format.setProperty(QTextFormat::UserProperty, QLatin1String(MarkProperty));
+    QList<ExtraSelection> all = extraSelections();
+    all << mark;
+    setExtraSelections(all);
+}
+
+QList<QPair<int, int>> TextEditBox::marks() const {
+    QList<QPair<int, int>> out;
+    for (const ExtraSelection& s : extraSelections())
+        if (s.format.property(QTextFormat::UserProperty).toString() == QLatin1String(MarkProperty))
+            out << qMakePair(s.cursor.selectionStart(), s.cursor.selectionEnd());
+    return out;
+}
+
+void TextEditBox::dropEditedMarks(int position, int removed, int added) {
+    QList<ExtraSelection> all = extraSelections();
+    if (all.isEmpty()) return;
+    const int end = position + std::max(removed, added);
+    const qsizetype before = all.size();
+    all.removeIf([&](const ExtraSelection& s) {
+        // A mark loses its text, or the edit lands inside or right at its edges.
+        return !s.cursor.hasSelection() || (s.cursor.selectionStart() <= end && position <= s.cursor.selectionEnd());
+    });
+    if (all.size() != before) setExtraSelections(all);
+}
+
+bool TextEditBox::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Function keys and Pause belong to the owner, never to a window shortcut.
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const int vk = keymap::virtualKey(k->key());
+        if ((vk >= 112 && vk <= 135) || vk == 19) {
+            e->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(e);
+}
+
+void TextEditBox::keyPressEvent(QKeyEvent* e) {
+    QPointer<TextEditBox> self(this);
+    const int vk = keymap::virtualKey(e->key());
+    const int shift = keymap::shiftState(e->modifiers());
+    if (vk != 0 && onKeyDown) onKeyDown(vk, shift);
+    if (!self) return;
+    if (vk == 9 || vk == 19) {
+        e->accept();
+        return;
+    }
+    const int typed = typedCode(e, shift);
+    if (typed < 0) {
+        QTextEdit::keyPressEvent(e);
+        return;
+    }
+    int code = typed;
+    if (onKeyPress) onKeyPress(code);
+    if (!self) return;
+    if (code == 0) {
+        e->accept();
+        return;
+    }
+    if (code != typed) {
+        insertPlainText(code == 13 ? QStringLiteral("\n") : QString(win1252ToChar(static_cast<unsigned char>(code))));
+        e->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void TextEditBox::mousePressEvent(QMouseEvent* e) {
+    QPointer<TextEditBox> self(this);
+    QTextEdit::mousePressEvent(e);
+    const QPoint p = e->position().toPoint();
+    if (self && onMouseDown) onMouseDown(keymap::buttonCode(e->button()), keymap::shiftState(e->modifiers()), p.x(), p.y());
+}
+
+void TextEditBox::mouseMoveEvent(QMouseEvent* e) {
+    QPointer<TextEditBox> self(this);
+    QTextEdit::mouseMoveEvent(e);
+    const QPoint p = e->position().toPoint();
+    if (self && onMouseMove) onMouseMove(keymap::buttonsHeld(e->buttons()), keymap::shiftState(e->modifiers()), p.x(), p.y());
+}
+
+void TextEditBox::mouseReleaseEvent(QMouseEvent* e) {
+    QPointer<TextEditBox> self(this);
+    QTextEdit::mouseReleaseEvent(e);
+    const QPoint p = e->position().toPoint();
+    if (self && onMouseUp) onMouseUp(keymap::buttonCode(e->button()), keymap::shiftState(e->modifiers()), p.x(), p.y());
+}
+
+void TextEditBox::focusInEvent(QFocusEvent* e) {
+    QPointer<TextEditBox> self(this);
+    QTextEdit::focusInEvent(e);
+    if (self && onGotFocus) onGotFocus();
+}
+
+void TextEditBox::focusOutEvent(QFocusEvent* e) {
+    QPointer<TextEditBox> self(this);
+    QTextEdit::focusOutEvent(e);
+    if (self && onLostFocus) onLostFocus();
+}
+
+bool TextEditBox::focusNextPrevChild(bool) { return false; }  // Tab is the owner's key

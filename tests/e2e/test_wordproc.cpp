@@ -1,0 +1,180 @@
+// Long texts end to end: kezhost plays gui_wordproc.txt over Telnet (six word-processor
+// fields, then the document window) and checks every byte the operator's answers send;
+// the operator's keys go to the real editor on the real Dataform.
+//
+// With QORBIN_WORDPROC_SHOT set (the Xvfb run of test_wordproc_screenshot below) the
+// panel and the document window are photographed into that folder.
+#include "app/emulmain.h"
+#include "commands/wpform.h"
+#include "link/receiveroad.h"
+#include "link/senddata.h"
+#include "link/session.h"
+#include "platform/editbox/textbox.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+#include "support/kezhost_process.h"
+#include "support/shellfixture.h"
+#include "support/xvfb.h"
+#include "qorbin_sourcedir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+
+class WordProcessorEndToEnd : public ShellTest {
+protected:
+    void TearDown() override {
+        linkTokenTap() = nullptr;
+        sessionTable().clear();
+        if (wpform* w = wpformIfLoaded()) {
+            w->unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ShellTest::TearDown();
+    }
+    // Waits until the field request numbered counter has been drawn with the panel open.
+    ::testing::AssertionResult panelOpen(int counter) {
+        const EMULMAIN& e = emul();
+        TextEditBox* wp = dataform().wpdatainput;
+        if (waitUntil([&] {
+                return e.fieldcounter == QByteArray::number(counter) && e.rendering == 0 && e.fieldpending == 1 &&
+                       wp->isEnabled() && !dataform().wppanel->isHidden();
+            }, 15000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "field request " << counter << " not shown (counter "
+                                             << e.fieldcounter.toStdString() << "); host: "
+                                             << host.errorOutput().toStdString();
+    }
+    void shoot(QWidget* w, const QString& name) {
+        const QString folder = qEnvironmentVariable("QORBIN_WORDPROC_SHOT");
+        if (folder.isEmpty()) return;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+        QTest::qWait(200);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(w->grab().toImage().save(folder + QLatin1Char('/') + name)) << name.toStdString();
+    }
+    KezHostProcess host;
+};
+
+TEST_F(WordProcessorEndToEnd, SixAnswersAndTheDocumentWindow) {
+    QFile source(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_wordproc.txt"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    if (!QFile::exists(KezHostProcess::binaryPath())) GTEST_SKIP() << "kezhost is not built";
+    const QString doc = tmp->filePath(QStringLiteral("letter.txt"));
+    {
+        QFile f(doc);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Dear customer,\nyour order has shipped.\n");
+    }
+    const QString scenario = tmp->filePath(QStringLiteral("gui_wordproc.txt"));
+    {
+        QFile f(scenario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(source.readAll().replace("@DOC@", doc.toUtf8()));
+    }
+    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once")}))
+        << host.error().toStdString();
+
+    QByteArray shown;
+    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
+    EMULMAIN& e = emul();
+    Dataform& d = dataform();
+    kez().show();
+    d.subWindow()->showMaximized();
+    kez().resize(1280, 900);
+    e.loginstate = 5;
+    e.guimode = 0;
+    e.hostversion = 6;
+    e.screencolumns = 84;
+    e.fieldcounter = "1";
+    sessionTable().clear();
+    createsession(1);
+    setprotocol(QStringLiteral("Telnet"), 1);
+    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
+    ASSERT_NE(checkstate(1), 0);
+    const QList<QPair<QByteArray, QByteArray>> answers = {
+        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
+    qsizetype from = 0;
+    for (const auto& pair : answers) {
+        const QByteArray& prompt = pair.first;
+        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000)) << prompt.constData();
+        from = shown.indexOf(prompt, from) + prompt.size();
+        senddata(pair.second);
+    }
+    TextEditBox* wp = d.wpdatainput;
+
+    // The data screen, drawn in full by a one-line field's request.
+    ASSERT_TRUE(waitUntil([&] { return e.fieldcounter == "2" && e.rendering == 0 && d.datainput->isEnabled(); }, 15000))
+        << host.errorOutput().toStdString();
+    senddata("go\r");
+
+    // 1. The host's text with its line break, six rows high: OK.
+    ASSERT_TRUE(panelOpen(3));
+    EXPECT_EQ(wp->toPlainText(), QStringLiteral("First line\nSecond one"));
+    EXPECT_EQ(e.wprows, 6);
+    shoot(d.AppWind, QStringLiteral("wordproc_panel.png"));
+    d.wpok->click();
+
+    // 2. Typed into an empty field of ten rows, then Tab.
+    ASSERT_TRUE(panelOpen(4));
+    EXPECT_EQ(e.wprows, 10);
+    QTest::keyClicks(wp, QStringLiteral("three four words"));
+    QTest::keyClick(wp, Qt::Key_Tab);
+
+    // 3. F3 and 4. Shift+F3 send the text and the key.
+    ASSERT_TRUE(panelOpen(5));
+    QTest::keyClicks(wp, QStringLiteral("F3 text"));
+    QTest::keyClick(wp, Qt::Key_F3);
+    ASSERT_TRUE(panelOpen(6));
+    QTest::keyClicks(wp, QStringLiteral("shifted"));
+    QTest::keyClick(wp, Qt::Key_F3, Qt::ShiftModifier);
+
+    // 5. A change dropped with F8 after the question.
+    ASSERT_TRUE(panelOpen(7));
+    EXPECT_EQ(wp->toPlainText(), QStringLiteral("keep this"));
+    wp->moveCursor(QTextCursor::End);
+    QTest::keyClicks(wp, QStringLiteral("!"));
+    prompts.expectMsg(QStringLiteral("Text Changes will be lost, are you sure?"), vbYes);
+    QTest::keyClick(wp, Qt::Key_F8);
+
+    // 6. The host's text deleted by the operator, then OK.
+    ASSERT_TRUE(panelOpen(8));
+    EXPECT_EQ(wp->toPlainText(), QStringLiteral("old notes"));
+    wp->selectAll();
+    QTest::keyClick(wp, Qt::Key_Delete);
+    d.wpok->click();
+
+    // The document window: the first question has an empty caption.
+    prompts.expectMsg(QStringLiteral("Save  ?"), vbNo);
+    ASSERT_TRUE(waitUntil([] { return wpformIfLoaded() && wpformIfLoaded()->isVisible(); }, 15000))
+        << host.errorOutput().toStdString();
+    wpform* w = wpformIfLoaded();
+    EXPECT_EQ(w->windowTitle(), doc);
+    EXPECT_EQ(w->wpbox->toPlainText(), QStringLiteral("Dear customer,\nyour order has shipped.\n"));
+    EXPECT_TRUE(w->topmost());
+    shoot(w, QStringLiteral("wordproc_document.png"));
+    senddata("done\r");
+    ASSERT_EQ(host.waitForExit(30000), 0) << host.errorOutput().toStdString();
+    EXPECT_TRUE(prompts.allAnswered());
+}
+
+// The same session under a real X server, photographed into tests/artifacts (not part of
+// the sources).
+TEST(WordProcessorScreenshot, PanelAndDocumentWindowUnderXvfb) {
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the word-processor panel";
+    const QString folder = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
+    for (const char* name : {"wordproc_panel.png", "wordproc_document.png"})
+        QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
+    QProcessEnvironment env = xvfbChildEnvironment();
+    env.insert(QStringLiteral("QORBIN_WORDPROC_SHOT"), folder);
+    const XvfbRun run =
+        runUnderXvfb(env, {QStringLiteral("--gtest_filter=WordProcessorEndToEnd.SixAnswersAndTheDocumentWindow")});
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
+    for (const char* name : {"wordproc_panel.png", "wordproc_document.png"})
+        EXPECT_FALSE(QImage(folder + QLatin1Char('/') + QLatin1String(name)).isNull()) << name;
+}
