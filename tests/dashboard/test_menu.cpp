@@ -290,6 +290,7 @@ TEST_F(MenuPane, HomeAndBack) {
     Menubar_Execute(QStringLiteral("Back"));
     EXPECT_EQ(host.sent(), f8) << "Yes steps back without the text";
     e.docchanged = 0;
+    wp->setPlainText(QStringLiteral("note"));  // an empty text at a menu would send the menu choice
     host.clearSent();
     Menubar_Execute(QStringLiteral("Back"));
     const QByteArray sent = host.sent();
