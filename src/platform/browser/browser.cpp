@@ -231,7 +231,10 @@ void Browser::nextPageEvent() {
 #ifdef QORBIN_HAVE_WEBENGINE
     if (d->eventBusy || d->events.empty() || !d->view) return;
     d->eventBusy = true;
-    auto [name, source] = d->events.front();
+    // Plain variables, not a structured binding: lambdas may not capture those before C++20
+    // compilers agree on it (clang refuses).
+    const QString name = d->events.front().first;
+    const QString source = d->events.front().second;
     d->events.pop_front();
     QPointer<Browser> self(this);
     d->view->page()->runJavaScript(dataElementScript(d->dataElement), [self, name, source](const QVariant& v) {
