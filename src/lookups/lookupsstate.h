@@ -19,4 +19,25 @@ struct LookupsState {
     // The customer and vendor panes (their pane ids once taken).
     int dockcust = 0;
     int dockvend = 0;
+
+    // The layout record in use (a dynamic array's text; empty until a lookup chose
+    // one) and the built-in default as last built.
+    QByteArray layoutrecord;
+    QByteArray defaultlayout;
+    // The three size presets shared by the lookups (pane sizes as the pane manager
+    // takes them).
+    int presetwidth1 = 0;
+    int presetheight1 = 0;
+    int presetwidth2 = 0;
+    int presetheight2 = 0;
+    int presetwidth3 = 0;
+    int presetheight3 = 0;
+    // The product lookup's load: queries running, the catalogue column, the query texts.
+    int prodfetching = 0;
+    int catfetching = 0;
+    int catcolumn = 0;
+    QByteArray prodsql;
+    QByteArray catsql;
+    QByteArray prodsortcaption;
+    QByteArray prodsortorder;
 };

@@ -4,6 +4,7 @@
 //           [--connection-seconds S] [--step-seconds S]
 // Prints "kezhost ready telnet=PORT ..." once every service listens.
 
+#include "gateway/odbcdata.h"
 #include "scenario.h"
 #include "service.h"
 #include "usertable.h"
@@ -50,7 +51,8 @@ void usage(const QStringList& services, const QHash<QString, QString>& serviceOp
         "  --option-menu           ask \"ENTER OPTION OR Q :\" before the account\n"
         "  --idle-exit S           stop after S seconds without traffic\n"
         "  --connection-seconds S  time limit of a connection (default 600)\n"
-        "  --step-seconds S        time limit of one scenario wait (default 10)\n");
+        "  --step-seconds S        time limit of one scenario wait (default 10)\n"
+        "  --build-db FILE         build the ODBC database (with --lookup-rows N) into FILE and exit\n");
     QStringList extra = serviceOptions.keys();
     extra.sort();
     for (const QString& o : extra)
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
 
     HostContext ctx;
     QHash<QString, quint16> wantedPorts;
+    QString buildDb;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString a = args[i];
@@ -130,6 +133,9 @@ int main(int argc, char** argv) {
         } else if (a == QLatin1String("--data")) {
             if (!value(&v)) return fail(QStringLiteral("--data needs a folder"));
             ctx.dataDir = QFileInfo(v).absoluteFilePath();
+        } else if (a == QLatin1String("--build-db")) {
+            if (!value(&v)) return fail(QStringLiteral("--build-db needs a file"));
+            buildDb = QFileInfo(v).absoluteFilePath();
         } else if (a == QLatin1String("--scenario")) {
             if (!value(&v)) return fail(QStringLiteral("--scenario needs a file"));
             ctx.scenarioFile = QFileInfo(v).absoluteFilePath();
@@ -167,6 +173,17 @@ int main(int argc, char** argv) {
         ctx.dataDir = QFileInfo::exists(beside) ? beside : QStringLiteral(KEZHOST_SOURCE_DATA);
     }
     if (!QFileInfo(ctx.dataDir).isDir()) return fail(QStringLiteral("no data folder %1").arg(ctx.dataDir));
+    if (!buildDb.isEmpty()) {
+        QString error;
+        const QString rows = ctx.options.value(QStringLiteral("lookup-rows"));
+        bool ok = true;
+        const int n = rows.isEmpty() ? 0 : rows.toInt(&ok);
+        if (!ok || n < 0) return fail(QStringLiteral("--lookup-rows needs a number"));
+        if (!gateway::buildDatabase(QDir(ctx.dataDir).filePath(QStringLiteral("gateway/kez.sql")), buildDb, &error) ||
+            (n > 0 && !gateway::addLookupRows(buildDb, n, &error)))
+            return fail(error);
+        return 0;
+    }
     {
         UserTable users;   // read again by every login, so a test may change it between connections
         QString error;

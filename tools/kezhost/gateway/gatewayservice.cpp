@@ -27,7 +27,7 @@ public:
     QString name() const override { return QStringLiteral("gateway"); }
     QStringList optionNames() const override {
         return {QStringLiteral("gateway-db"), QStringLiteral("gateway-idle-seconds"), QStringLiteral("gateway-tls"),
-                QStringLiteral("gateway-cert"), QStringLiteral("gateway-key")};
+                QStringLiteral("gateway-cert"), QStringLiteral("gateway-key"), QStringLiteral("lookup-rows")};
     }
 
     quint16 listen(const HostContext& ctx, quint16 wantedPort, QString* error) override {
@@ -52,7 +52,8 @@ public:
         }
         db = QFileInfo(db).absoluteFilePath();
         if (!QFileInfo::exists(db) &&
-            !gateway::buildDatabase(data.filePath(QStringLiteral("gateway/kez.sql")), db, error))
+            (!gateway::buildDatabase(data.filePath(QStringLiteral("gateway/kez.sql")), db, error) ||
+             !addRows(ctx, db, error)))
             return 0;
         cfg.templates.databasePath = db;
         cfg.templates.driverPath = gateway::sqliteOdbcDriver();
@@ -74,6 +75,19 @@ public:
 
         server = std::make_unique<gateway::GatewayServer>(cfg);
         return server->listen(wantedPort, error);
+    }
+
+    // --lookup-rows N: N generated rows in the lookup tables.
+    static bool addRows(const HostContext& ctx, const QString& db, QString* error) {
+        const QString n = ctx.option(QStringLiteral("lookup-rows"));
+        if (n.isEmpty()) return true;
+        bool ok = false;
+        const int rows = n.toInt(&ok);
+        if (!ok || rows < 0) {
+            *error = QStringLiteral("--lookup-rows needs a number");
+            return false;
+        }
+        return gateway::addLookupRows(db, rows, error);
     }
 
 private:

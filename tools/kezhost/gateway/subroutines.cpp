@@ -88,6 +88,11 @@ bool pricingCall(const Account& a, QList<QByteArray>& args, QString* message) {
     const QByteArray product = args[0];
     const QByteArray customer = args[1];
     const QByteArray rec = validRecordId(product) ? a.readDynamic("PRICES", product) : QByteArray();
+    // A record whose attribute 6 is RAW answers attribute 5 as it stands (odd replies).
+    if (attribute(rec, 6) == "RAW") {
+        args[4] = attribute(rec, 5);
+        return true;
+    }
     QByteArray price = attribute(rec, 1);
     QByteArray gp = attribute(rec, 2);
     if (rec.isEmpty()) {

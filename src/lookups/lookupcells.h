@@ -1,0 +1,43 @@
+#pragma once
+// What a lookup grid cell holds: a currency number (fixed point, four decimals) or
+// text, and its tag "name|scale|code|customer".
+#include <QByteArray>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Fixed point with four decimal places: 12.5 is 125000.
+using Currency = int64_t;
+inline constexpr Currency CurrencyUnit = 10000;
+
+// The text's leading decimal number (blanks skipped, "." the decimal point, an
+// exponent taken), rounded half to even to four decimals; 0 when it does not begin
+// with a number. Beyond the currency range: AppError 6.
+Currency currencyOf(std::string_view text);
+// The number's own text: "-12.5", "0.5", "120".
+std::string currencyText(Currency v);
+// The number with exactly `decimals` places, a leading zero and the locale's digit
+// grouping and negative form.
+QByteArray currencyCaption(Currency v, int decimals);
+
+// A cell's tag.
+struct LookupItemTag {
+    QByteArray name;
+    QByteArray scale;  // blanks trimmed
+    QByteArray code;
+    QByteArray customer;
+    static LookupItemTag parse(const QByteArray& tag);
+    // Computed cells' form: name|scale|code|customer.
+    QByteArray computedText() const;
+};
+// The tag of an ordinary cell: name, "|", a blank and the scale digit.
+QByteArray ordinaryTag(const QByteArray& name, int scale);
+
+// The field names of the computed cells and the catalogue marker.
+bool isComputedName(std::string_view name);
+inline constexpr char CalcPrice[] = "CalcPrice";
+inline constexpr char CalcGP[] = "CalcGP";
+inline constexpr char CustItem[] = "CustItem";
+inline constexpr char ProductCatalog[] = "ProductCatalog";
+inline constexpr char Unpriced[] = "****";
+inline constexpr char ClickForPrice[] = "Click for Price";

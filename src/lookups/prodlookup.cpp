@@ -1,0 +1,873 @@
+// The product lookup: prodload and loadprod with the two background queries, the
+// fill of prodgrid, its row filter, prices and picks.
+#include "lookups/prodlookup.h"
+
+#include "app/apperror.h"
+#include "app/emulmain.h"
+#include "app/errors.h"
+#include "app/text8bit.h"
+#include "app/timinglog.h"
+#include "app/ui.h"
+#include "app/vb.h"
+#include "dashboard/dashpanes.h"
+#include "hostdb/hostdb.h"
+#include "link/senddata.h"
+#include "lookups/lookuplayout.h"
+#include "lookups/lookups.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/docking/dockmanager.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <unordered_set>
+
+namespace {
+
+constexpr char NoCustomer[] = "9999999";
+// Positions on the product bar.
+constexpr int SearchEdits[7] = {3, 5, 7, 9, 11, 13, 15};
+constexpr int PriceToggle = 19;
+constexpr int ExtraSqlToggle = 20;
+
+const QColor AvailableColor(169, 251, 159), UnavailableColor(255, 157, 157);
+const QColor ProductColor(207, 234, 198), CatalogColor(248, 244, 209);
+const QColor ClickColor(211, 211, 211), PriceColor(253, 249, 159);
+
+CommandBarControl* prodBar(int position) { return dataform().YarProdBar->activeMenuBar()->control(position); }
+
+UniDynArray layout() { return UniDynArray(emul().layoutrecord); }
+
+PriceContext currentContext() {
+    PriceContext c;
+    c.toggle = prodBar(PriceToggle)->checked();
+    c.onClick = pricesOnClick(layout());
+    c.customer = emul().lookupcustomer;
+    return c;
+}
+
+ReportList* grid() {
+    ReportList* g = dataform().prodgrid;
+    if (!g) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    return g;
+}
+
+// Columns the loader built, by grid position (tags for the filter).
+std::vector<ProdColumnSpec>& gridColumns() {
+    static std::vector<ProdColumnSpec> cols;
+    return cols;
+}
+
+std::unordered_set<uint64_t>& pendingPrices() {
+    static std::unordered_set<uint64_t> s;
+    return s;
+}
+
+// Bumped by every full load; a load that finds it moved after letting the loop run has
+// been superseded and stops.
+int loadGeneration = 0;
+
+struct PriceReply {
+    QByteArray price, gp, item;
+    QString failure;
+};
+
+PriceReply askPrice(const QByteArray& code) {
+    const HostCall call = getprice(code);
+    PriceReply r;
+    if (!call.ok()) {
+        r.failure = call.message;
+        return r;
+    }
+    QByteArray reply = call.value;
+    reply.replace('|', ',');
+    const QList<QByteArray> f = SplitFields(reply);
+    r.price = f[0].mid(1);
+    r.gp = f[1];
+    r.item = f[2];
+    return r;
+}
+
+const QByteArray& replyFor(const PriceReply& r, const QByteArray& name) {
+    if (name == CalcPrice) return r.price;
+    if (name == CalcGP) return r.gp;
+    return r.item;
+}
+
+void refreshGrid() {
+    ReportList* g = dataform().prodgrid;
+    if (!g) return;
+    ReportModel* m = g->reportModel();
+    if (m->rowCount() > 0 && m->columnCount() > 0)
+        Q_EMIT m->dataChanged(m->index(0, 0), m->index(m->rowCount() - 1, m->columnCount() - 1));
+    g->viewport()->update();
+}
+
+void schedulePricing(int record, int itemIndex) {
+    ProdLookup& p = prodLookup();
+    if (!pendingPrices().insert(ProdGridStore::key(record, itemIndex)).second) return;
+    p.pricingQueue.emplace_back(record, itemIndex);
+    if (!p.pricingTimer) {
+        p.pricingTimer = new QTimer(dataform().prodgrid);
+        p.pricingTimer->setSingleShot(true);
+        p.pricingTimer->setInterval(0);
+        QObject::connect(p.pricingTimer, &QTimer::timeout, [] {
+            if (priceNextCell() && !prodLookup().pricingQueue.empty()) prodLookup().pricingTimer->start();
+        });
+    }
+    if (!p.pricingTimer->isActive()) p.pricingTimer->start();
+}
+
+void dropPricing() {
+    prodLookup().pricingQueue.clear();
+    pendingPrices().clear();
+}
+
+// Which pane title, tab placement and search box captions a full load gives.
+void placeTabs(const UniDynArray& l) {
+    dataform().ProdTab->setTabPosition(l.Value(layoutattr::TabPlacement, 1) == "H" ? QTabWidget::West
+                                                                                    : QTabWidget::North);
+}
+
+void labelSearchBoxes(const UniDynArray& l) {
+    for (int k = 1; k <= 7; ++k) {
+        const QString c = win1252ToString(l.Value(layoutattr::ProdBoxes, k));
+        CommandBarControl* label = prodBar(2 * k);
+        CommandBarControl* edit = prodBar(2 * k + 1);
+        label->setCaption(c);
+        label->setTooltip(c);
+        edit->setCaption(QStringLiteral("Filter ") + c);
+        label->setVisible(!c.isEmpty());
+        edit->setVisible(!c.isEmpty());
+        if (!c.isEmpty()) edit->setWidth(65);
+    }
+}
+
+void setReady() {
+    kez().setMessage(QStringLiteral("Operator:") + emul().operatorref + QStringLiteral(" Ready"));
+    kez().endBusy();
+}
+
+// Starts one query (the load protocol): the record set replaces the previous one,
+// whose batches and completion are then dropped.
+void startQuery(std::unique_ptr<LookupRecordSet>& rs, void (*complete)(const AppError*), const QByteArray& startLine,
+                const QByteArray& query) {
+    rs = newLookupRecordSet();
+    LookupRecordSet* self = rs.get();
+    self->fetchComplete = [self, &rs, complete](const AppError* error) {
+        if (rs.get() == self) complete(error);
+    };
+    TimingLog(startLine);
+    TimingLog(" Command : " + query);
+    self->open(query);
+    TimingLog(' ' + QByteArray::number(self->rows.rowCount()) + " records loaded in first pass.");
+}
+
+ErrorDetail trailingBlank(const char* boxName, const char* logName) {
+    ErrorDetail d;
+    d.boxTail = QStringLiteral(" in ") + QLatin1String(boxName) + QLatin1Char(' ');
+    d.logTail = QStringLiteral(" in ") + QLatin1String(logName) + QLatin1Char(' ');
+    return d;
+}
+
+// A fetch that ended in error: reported under loadprod, the lookup stays not loaded.
+void fetchFailed(const AppError& error) {
+    Operation op(QStringLiteral("loadprod"), trailingBlank("loadprod", "loadprod"));
+    op.step([&] { throw error; });
+    setReady();
+}
+
+void recreateProdPane() {
+    Dataform& d = dataform();
+    DockManager* m = d.dockManager;
+    DashPanes& v = dashPanes();
+    const EMULMAIN& e = emul();
+    DockPane* old = m ? m->findPane(ProdPaneId) : nullptr;
+    if (!old) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    v.dockprod = old;
+    const QString title = old->title();
+    m->destroyPane(ProdPaneId);
+    DockPane* p = m->createPane(ProdPaneId, 1100, 600, DockManager::Right, nullptr);
+    v.dockprod = p;
+    p->setTitle(title);
+    p->attachBox(d.YarProdBox);
+    p->setOption(1);
+    p->setMinTrackSize({e.prodpanewidth, e.prodpaneheight});
+    p->close();
+}
+
+// The mouse release over a resolved cell.
+void mouseUpAt(int record, int itemIndex) {
+    emul().skiplistclick = 1;
+    ProdGridStore& s = prodLookup().store;
+    std::string scratch;
+    if (s.valueText(record, itemIndex, scratch) != ClickForPrice) return;
+    const LookupItemTag t = s.tag(record, itemIndex);
+    const PriceReply r = askPrice(t.code);
+    const QByteArray customer = emul().lookupcustomer;
+    PricedCell& cell = s.priced[ProdGridStore::key(record, itemIndex)];
+    cell.customer = customer;
+    cell.tooltip = r.failure;
+    if (t.name == CalcPrice) cell.value = r.price;
+    for (const ProdColumnSpec& c : gridColumns()) {
+        if (c.tag != CalcGP && c.tag != CustItem) continue;
+        if (!s.hasItem(record, c.itemIndex)) continue;
+        PricedCell& other = s.priced[ProdGridStore::key(record, c.itemIndex)];
+        other.value = c.tag == CalcGP ? r.gp : r.item;
+    }
+    refreshGrid();
+}
+
+// Grid gestures: a release picks and then reports the release for the same cell; a
+// double-click whose first click picked raises nothing; Enter picks.
+class GridGestures : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override {
+        ReportList* g = dataform().prodgrid;
+        if (!g) return false;
+        ProdLookup& p = prodLookup();
+        if (o == g->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
+            auto* me = static_cast<QMouseEvent*>(ev);
+            p.releaseEndsDoubleClick = true;
+            if (!p.lastReleasePicked) {
+                const ReportList::Hit h = g->hitTest(me->position().toPoint());
+                if (h.row >= 0 && h.itemIndex >= 0) prodgrid_DoubleClickRow(h.row, h.itemIndex);
+            }
+            p.lastReleasePicked = false;
+        } else if (o == g->viewport() && ev->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(ev);
+            const ReportList::Hit h = g->hitTest(me->position().toPoint());
+            const bool endsDouble = p.releaseEndsDoubleClick;
+            p.releaseEndsDoubleClick = false;
+            if (h.row < 0 || h.itemIndex < 0) return false;
+            const int record = g->recordOfRow(h.row);
+            p.lastReleasePicked = false;
+            if (!endsDouble && me->button() == Qt::LeftButton) p.lastReleasePicked = prodgrid_PickRow(h.row, h.itemIndex);
+            if (record >= 0) mouseUpAt(record, h.itemIndex);
+        } else if (o == g && ev->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(ev);
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                const QModelIndex cur = g->currentIndex();
+                if (cur.isValid()) {
+                    const int item = g->reportModel()->columns[size_t(cur.column())].itemIndex;
+                    prodgrid_PickRow(cur.row(), item);
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+void wireGrid() {
+    ProdLookup& p = prodLookup();
+    ReportList* g = dataform().prodgrid;
+    if (!g || p.grid == g) return;
+    resetProdLookup();
+    p.grid = g;
+    p.store.context = currentContext;
+    p.store.notePrice = schedulePricing;
+    g->setStore(&p.store);
+    auto* gestures = new GridGestures(g);
+    g->viewport()->installEventFilter(gestures);
+    g->installEventFilter(gestures);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+}  // namespace
+
+ProdLookup& prodLookup() {
+    static ProdLookup p;
+    return p;
+}
+
+void resetProdLookup() {
+    ProdLookup& p = prodLookup();
+    if (p.grid && p.grid->store() == &p.store) p.grid->setStore(nullptr);
+    p.grid.clear();
+    dropPricing();
+    p.store.clear();
+    p.RSPROD.reset();
+    p.rscat.reset();
+    p.lastReleasePicked = p.releaseEndsDoubleClick = false;
+}
+
+// ------------------------------------------------------------------ query plan
+
+ProdQueryPlan planProdQuery(const UniDynArray& l, bool catalogueRights, int hostversion, bool extraSql) {
+    using namespace layoutattr;
+    ProdQueryPlan plan;
+    const int n = l.ValueCount(ProdFields);
+    QByteArray prodList, catList;
+    QByteArray firstIncluded;
+    for (int k = 1; k <= n; ++k) {
+        const QByteArray f = l.Value(ProdFields, k);
+        const QByteArray t = l.Value(ProdCaptions, k);
+        if (f.isEmpty() || (t == ProductCatalog && !catalogueRights)) continue;
+        if (firstIncluded.isEmpty()) firstIncluded = f;
+        const QByteArray alias = " as \"" + t + '"';
+        if (!prodList.isEmpty()) {
+            prodList += ", ";
+            catList += ", ";
+        }
+        prodList += "PROD_MAST_0." + f + alias;
+        catList += " CAT_MAST_0." + f + alias;
+        ProdColumnSpec c;
+        c.itemIndex = int(plan.columns.size());
+        c.caption = win1252ToString(t);
+        if (t == CustItem) c.tag = CustItem;
+        else if (t == CalcGP) {
+            c.caption = QStringLiteral("GP");
+            c.tag = CalcGP;
+        } else if (t == CalcPrice) {
+            c.caption = QStringLiteral("Price");
+            c.tag = CalcPrice;
+            plan.pricePresent = true;
+        } else if (t == ProductCatalog)
+            plan.catcolumn = k;
+        c.width = layoutColumnPixels(l.Value(ProdWidths, k));
+        c.right = l.Value(ProdAligns, k) == "R";
+        plan.columns.push_back(c);
+    }
+    if (plan.catcolumn == 0 && catalogueRights && hostversion >= 15) {
+        ProdColumnSpec c;
+        c.caption = QString::fromLatin1(ProductCatalog);
+        c.width = 100;
+        c.right = l.Value(ProdAligns, n + 1) == "R";
+        c.itemIndex = n + 1;
+        plan.columns.push_back(c);
+        plan.catcolumn = 1;
+    }
+    ProdColumnSpec filler;
+    filler.caption = QStringLiteral(" ");
+    filler.width = 100;
+    filler.itemIndex = n + 1;
+    plan.columns.push_back(filler);
+
+    // The queries are ordered by the first field; a layout whose first field is empty
+    // orders by the first field it includes.
+    plan.sortCaption = l.Value(ProdFields, 1);
+    if (plan.sortCaption.isEmpty()) plan.sortCaption = firstIncluded;
+    const QByteArray extra = extraSql ? l.Value(ProdExtraSql, 1) : QByteArray();
+    plan.prodsql = "SELECT " + prodList + " FROM PROD_MAST PROD_MAST_0";
+    plan.prodQuery = plan.prodsql + ' ' + extra + " ORDER BY " + plan.sortCaption;
+    plan.catsql = "SELECT " + catList + " FROM CAT_MAST CAT_MAST_0";
+    plan.catQuery = plan.catsql + " WHERE CAT_MAST_0.PRODUCT_FLG <> 'P'" + " ORDER BY " + plan.sortCaption;
+    return plan;
+}
+
+// ------------------------------------------------------------------ row store
+
+void ProdGridStore::fill(const LookupRows* p, const LookupRows* c, bool withCatalogue) {
+    prod = p;
+    cat = withCatalogue ? c : nullptr;
+    prodCount = p ? p->rowCount() : 0;
+    catCount = cat ? cat->rowCount() : 0;
+    priced.clear();
+}
+
+void ProdGridStore::clear() {
+    prod = cat = nullptr;
+    prodCount = catCount = 0;
+    priced.clear();
+}
+
+const LookupRows* ProdGridStore::rowsOf(int record, int& row) const {
+    if (record < 0) return nullptr;
+    if (record < prodCount) {
+        row = record;
+        return prod;
+    }
+    if (record < prodCount + catCount) {
+        row = record - prodCount;
+        return cat;
+    }
+    return nullptr;
+}
+
+bool ProdGridStore::hasItem(int record, int itemIndex) const {
+    int row = 0;
+    const LookupRows* r = rowsOf(record, row);
+    return r && itemIndex >= 0 && itemIndex < r->columnCount();
+}
+
+QByteArray ProdGridStore::fieldName(int record, int itemIndex) const {
+    int row = 0;
+    const LookupRows* r = rowsOf(record, row);
+    if (!r || itemIndex < 0 || itemIndex >= r->columnCount()) return {};
+    return r->fields[size_t(itemIndex)].name;
+}
+
+int ProdGridStore::scaleOf(int record, int itemIndex) const {
+    int row = 0;
+    const LookupRows* r = rowsOf(record, row);
+    if (!r || itemIndex < 0 || itemIndex >= r->columnCount() || r->isNull(row, itemIndex) ||
+        r->cell(row, itemIndex).empty())
+        return 0;
+    const int s = r->fields[size_t(itemIndex)].scale;
+    return s >= 2 && s <= 4 ? s : 0;
+}
+
+bool ProdGridStore::isNumeric(int record, int itemIndex, Currency* value) const {
+    int row = 0;
+    const LookupRows* r = rowsOf(record, row);
+    if (!r || itemIndex < 0 || itemIndex >= r->columnCount() || r->isNull(row, itemIndex)) return false;
+    const std::string_view text = r->cell(row, itemIndex);
+    const QByteArray& name = r->fields[size_t(itemIndex)].name;
+    if (text.empty() || isComputedName(std::string_view(name.constData(), size_t(name.size())))) return false;
+    const bool right = size_t(itemIndex) < rightAligned.size() && rightAligned[size_t(itemIndex)];
+    if (!right && scaleOf(record, itemIndex) == 0) return false;
+    if (value) *value = currencyOf(text);
+    return true;
+}
+
+std::string_view ProdGridStore::valueText(int record, int itemIndex, std::string& scratch) const {
+    int row = 0;
+    const LookupRows* r = rowsOf(record, row);
+    if (!r || itemIndex < 0 || itemIndex >= r->columnCount()) return {};
+    const QByteArray& name = r->fields[size_t(itemIndex)].name;
+    if (isComputedName(std::string_view(name.constData(), size_t(name.size())))) {
+        const auto it = priced.find(key(record, itemIndex));
+        if (it == priced.end()) return Unpriced;
+        scratch.assign(it->second.value.constData(), size_t(it->second.value.size()));
+        return scratch;
+    }
+    Currency v = 0;
+    if (isNumeric(record, itemIndex, &v)) {
+        scratch = currencyText(v);
+        return scratch;
+    }
+    if (r->isNull(row, itemIndex)) return {};
+    return r->cell(row, itemIndex);
+}
+
+LookupItemTag ProdGridStore::tag(int record, int itemIndex) const {
+    LookupItemTag t;
+    int row = 0;
+    const LookupRows* r = rowsOf(record, row);
+    if (!r || itemIndex < 0 || itemIndex >= r->columnCount()) return t;
+    t.name = r->fields[size_t(itemIndex)].name;
+    t.scale = QByteArray::number(scaleOf(record, itemIndex));
+    if (isComputedName(std::string_view(t.name.constData(), size_t(t.name.size())))) {
+        const std::string_view code = r->isNull(row, itemIndex) ? std::string_view() : r->cell(row, itemIndex);
+        t.code = QByteArray(code.data(), qsizetype(code.size()));
+        const auto it = priced.find(key(record, itemIndex));
+        if (it != priced.end()) t.customer = it->second.customer;
+    }
+    return t;
+}
+
+std::string_view ProdGridStore::cellText(int record, int column, std::string& scratch) const {
+    if (column < 0 || size_t(column) >= columnItems.size()) return {};
+    return valueText(record, columnItems[size_t(column)], scratch);
+}
+
+const ReportItem* ProdGridStore::item(int record, int itemIndex) const {
+    if (!hasItem(record, itemIndex)) return nullptr;
+    drawn = ReportItem();
+    prodgrid_DrawRow(record, itemIndex, drawn);
+    return &drawn;
+}
+
+// ------------------------------------------------------------------ drawing
+
+void prodgrid_DrawRow(int record, int itemIndex, ReportItem& metrics) {
+    ProdGridStore& s = prodLookup().store;
+    const LookupItemTag t = s.tag(record, itemIndex);
+    std::string scratch;
+    // The first item carries the catalogue marker when the query has the column.
+    if (itemIndex == 0) {
+        int row = 0;
+        const LookupRows* r = record < s.prodCount ? s.prod : s.cat;
+        row = record < s.prodCount ? record : record - s.prodCount;
+        for (int f = 0; r && f < r->columnCount(); ++f)
+            if (r->fields[size_t(f)].name == ProductCatalog) {
+                const std::string_view v = r->isNull(row, f) ? std::string_view() : r->cell(row, f);
+                metrics.tooltip = v == "C" ? QStringLiteral("Catalog") : QStringLiteral("Product");
+            }
+    }
+    metrics.back = QColor();
+    Currency number = 0;
+    const bool numeric = s.isNumeric(record, itemIndex, &number);
+    if (t.name == "Available") {
+        const Currency v = numeric ? number : currencyOf(s.valueText(record, itemIndex, scratch));
+        metrics.back = v > 0 ? AvailableColor : UnavailableColor;
+    } else if (t.name == "Product") {
+        if (metrics.tooltip == QLatin1String("Product")) metrics.back = ProductColor;
+        else if (metrics.tooltip == QLatin1String("Catalog")) metrics.back = CatalogColor;
+    } else if (t.name == ProductCatalog) {
+        metrics.back = s.valueText(record, itemIndex, scratch) == "P" ? ProductColor : CatalogColor;
+    }
+    const bool computed = isComputedName(std::string_view(t.name.constData(), size_t(t.name.size())));
+    if (computed && s.context) {
+        const PriceContext c = s.context();
+        if (c.toggle) {
+            const bool unpriced = s.valueText(record, itemIndex, scratch) == Unpriced;
+            if (unpriced || t.customer != c.customer) {
+                if (c.onClick) {
+                    PricedCell& cell = s.priced[ProdGridStore::key(record, itemIndex)];
+                    cell.value = t.name == CalcPrice ? QByteArray(ClickForPrice) : QByteArray("*");
+                    cell.customer = c.customer;
+                    cell.tooltip = QString::fromLatin1(ClickForPrice);
+                } else if (s.notePrice) {
+                    // Asked on a later turn of the event loop, never inside painting.
+                    s.notePrice(record, itemIndex);
+                }
+            }
+            if (t.name == CalcPrice)
+                metrics.back = s.valueText(record, itemIndex, scratch) == ClickForPrice ? ClickColor : PriceColor;
+        }
+        const auto it = s.priced.find(ProdGridStore::key(record, itemIndex));
+        if (it != s.priced.end() && !it->second.tooltip.isEmpty()) metrics.tooltip = it->second.tooltip;
+    }
+    const std::string_view text = s.valueText(record, itemIndex, scratch);
+    const int scale = t.scale.toInt();
+    if (scale >= 2 && scale <= 4 && (numeric || IsNumeric(QString::fromLatin1(text.data(), qsizetype(text.size())))))
+        metrics.value = QString::fromLatin1(currencyCaption(numeric ? number : currencyOf(text), scale));
+    else
+        metrics.value = win1252ToString(QByteArray(text.data(), qsizetype(text.size())));
+}
+
+bool priceNextCell() {
+    ProdLookup& p = prodLookup();
+    ProdGridStore& s = p.store;
+    while (!p.pricingQueue.empty()) {
+        const auto [record, itemIndex] = p.pricingQueue.front();
+        p.pricingQueue.pop_front();
+        pendingPrices().erase(ProdGridStore::key(record, itemIndex));
+        if (!s.hasItem(record, itemIndex) || !s.context) continue;
+        const PriceContext c = s.context();
+        const LookupItemTag t = s.tag(record, itemIndex);
+        std::string scratch;
+        const bool unpriced = s.valueText(record, itemIndex, scratch) == Unpriced;
+        if (!c.toggle || c.onClick || !(unpriced || t.customer != c.customer)) continue;
+        const PriceReply r = askPrice(t.code);
+        PricedCell& cell = s.priced[ProdGridStore::key(record, itemIndex)];
+        cell.value = replyFor(r, t.name);
+        cell.customer = c.customer;
+        cell.tooltip = r.failure;
+        refreshGrid();
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ picks
+
+bool prodgrid_PickRow(int row, int itemIndex) {
+    ReportList* g = grid();
+    ProdGridStore& s = prodLookup().store;
+    const int record = g->recordOfRow(row);
+    std::string scratch;
+    if (record < 0) return false;
+    if (s.valueText(record, itemIndex, scratch) == ClickForPrice || !emul().DATAON) return false;
+    const std::string_view code = s.valueText(record, 0, scratch);
+    senddata(QByteArray(code.data(), qsizetype(code.size())) + '\r');
+    if (emul().prodlookupmode == "M") {
+        recreateProdPane();
+    } else if (DockPane* p = findPane(ProdPaneId)) {
+        dashPanes().dockprod = p;
+        if (!p->closed()) p->close();
+    }
+    for (int pos : SearchEdits) prodBar(pos)->setText(QString());
+    return true;
+}
+
+void prodgrid_DoubleClickRow(int row, int) {
+    ReportList* g = grid();
+    const int record = g->recordOfRow(row);
+    if (record < 0) return;
+    std::string scratch;
+    const std::string_view code = prodLookup().store.valueText(record, 0, scratch);
+    senddata("$P" + QByteArray(code.data(), qsizetype(code.size())) + '\r');
+}
+
+void prodgrid_MouseUp(Qt::MouseButton, int, int x, int y) {
+    ReportList* g = grid();
+    const ReportList::Hit h = g->hitTest(QPoint(x, y));
+    if (h.row < 0 || h.itemIndex < 0) return;
+    const int record = g->recordOfRow(h.row);
+    if (record >= 0) mouseUpAt(record, h.itemIndex);
+}
+
+// ------------------------------------------------------------------ fill and filter
+
+void yarprod_filterprod() {
+    Operation op(QStringLiteral("yarprod_filterprod"), trailingBlank("yarprod_filterprod", "yarprod_filterprod"));
+    ProdLookup& p = prodLookup();
+    EMULMAIN& e = emul();
+    const LookupRows* prod = p.RSPROD ? &p.RSPROD->rows : nullptr;
+    const int prodRows = prod ? prod->rowCount() : 0;
+    if (!op.step([&] { TimingLog(' ' + QByteArray::number(prodRows) + " records starting filterprod."); })) return;
+    if (!op.step([&] { wireGrid(); })) return;
+    dropPricing();
+    if (prodRows == 0) {
+        op.steps({[&] {
+                      p.store.clear();
+                      grid()->populate();
+                  },
+                  [] { DoEvents(); }});
+        return;
+    }
+    const LookupRows* cat = p.rscat ? &p.rscat->rows : nullptr;
+    if (!op.step([&] {
+            p.store.fill(prod, cat, e.catcolumn != 0 && cat && cat->rowCount() > 0);
+            // Columns holding prices are hidden while no prices are to be shown.
+            const PriceContext c = currentContext();
+            if ((c.customer == NoCustomer || !c.toggle) && !c.onClick)
+                for (int f = 0; f < prod->columnCount(); ++f) {
+                    const QByteArray& name = prod->fields[size_t(f)].name;
+                    if (isComputedName(std::string_view(name.constData(), size_t(name.size()))))
+                        grid()->setColumnVisible(f, false);
+                }
+        }))
+        return;
+    if (!op.step([&] { grid()->populate(); })) return;
+    if (!op.step([&] {
+            TimingLog(' ' + QByteArray::number(p.store.recordCount()) + " records in prodgrid after filterprod .");
+        }))
+        return;
+    op.step([] { DoEvents(); });
+}
+
+void FilterProdRows() {
+    ErrorDetail d;
+    d.boxTail = QStringLiteral(" in FilterProdRows ");
+    d.logTail = QStringLiteral(" in filterprodrows ");
+    Operation op(QStringLiteral("FilterProdRows"), d);
+    ReportList* g = dataform().prodgrid;
+    if (!g) return;
+    ProdLookup& p = prodLookup();
+    const UniDynArray l = layout();
+    std::vector<char> visible;
+    if (!op.step([&] {
+            const PriceContext c = currentContext();
+            const bool show = (c.customer != NoCustomer && c.toggle) || c.onClick;
+            for (const ProdColumnSpec& col : gridColumns())
+                if (!col.tag.isEmpty()) g->setColumnVisible(col.itemIndex, show);
+        }))
+        return;
+    if (!op.step([&] {
+            QStringList captions;
+            for (const ReportColumn& c : g->reportModel()->columns) captions << c.caption;
+            std::vector<FilterBox> boxes;
+            const int count = qMin(7, l.ValueCount(layoutattr::ProdBoxes));
+            for (int k = 1; k <= count; ++k)
+                boxes.push_back({win1252ToString(l.Value(layoutattr::ProdBoxes, k)), l.Value(layoutattr::ProdModes, k),
+                                 stringToWin1252(prodBar(2 * k + 1)->text())});
+            visible = filterRecords(FilterStyle::Product, captions, boxes, p.store);
+        }))
+        return;
+    op.step([&] {
+        if (g->store() != &p.store) return;
+        g->populate([&](int r) { return size_t(r) < visible.size() && visible[size_t(r)]; });
+        g->scrollToTop();
+        g->viewport()->update();
+    });
+}
+
+// ------------------------------------------------------------------ loading
+
+void loadprod() {
+    Operation op(QStringLiteral("loadprod"), trailingBlank("loadprod", "loadprod"));
+    EMULMAIN& e = emul();
+    ProdLookup& p = prodLookup();
+    ProdQueryPlan plan;
+    if (!op.step([&] {
+            wireGrid();
+            ReportList* g = grid();
+            // The grid lets go of the rows before the record sets are replaced.
+            dropPricing();
+            p.store.clear();
+            g->populate();
+            g->clearColumns();
+            e.catcolumn = 0;
+        }))
+        return;
+    if (!op.step([&] {
+            const bool rights = UniDynArray(e.operatorrecord).Field(65) == "Y";
+            plan = planProdQuery(layout(), rights, e.hostversion, prodBar(ExtraSqlToggle)->checked());
+            ReportList* g = grid();
+            gridColumns() = plan.columns;
+            p.store.columnItems.clear();
+            p.store.rightAligned.assign(plan.columns.size() + 2, 0);
+            for (const ProdColumnSpec& c : plan.columns) {
+                ReportColumn& col = g->addColumn(c.itemIndex, c.caption, c.width);
+                (void)col;
+                g->setColumnAlignment(c.itemIndex, c.right ? 2 : 0);
+                if (c.right) g->setHeaderAlignment(c.itemIndex, 2);
+                p.store.columnItems.push_back(c.itemIndex);
+                if (size_t(c.itemIndex) < p.store.rightAligned.size()) p.store.rightAligned[size_t(c.itemIndex)] = c.right;
+            }
+            e.catcolumn = plan.catcolumn;
+        }))
+        return;
+    if (!op.step([&] { prodBar(PriceToggle)->setEnabled(plan.pricePresent); })) return;
+    if (!op.step([&] {
+            e.prodsortcaption = plan.sortCaption;
+            e.prodsortorder = "ASC";
+            e.prodsql = plan.prodsql;
+            e.prodfetching = 1;
+        }))
+        return;
+    if (!op.step([&] { startQuery(p.RSPROD, rsprod_FetchComplete, " Start Prod Load SQL Command.", plan.prodQuery); }))
+        return;
+    if (!op.step([&] { e.catsql = plan.catsql; })) return;
+    if (e.catcolumn != 0) {
+        if (!op.step([&] {
+                e.catfetching = 1;
+                startQuery(p.rscat, rscat_FetchComplete, " Start Catalog Load SQL Command.", plan.catQuery);
+            }))
+            return;
+    } else {
+        p.rscat.reset();
+    }
+    if (!op.step([&] {
+            if (DockPane* pane = findPane(ProdPaneId)) {
+                const QByteArray c = e.lookupcustomer == NoCustomer ? QByteArray() : e.lookupcustomer;
+                pane->setTitle(QStringLiteral("Product Lookup : ") + timeOfDayText() + QStringLiteral(" Customer: ") +
+                               win1252ToString(c));
+            }
+        }))
+        return;
+    op.step([] { DoEvents(); });
+}
+
+void rsprod_FetchComplete(const AppError* error) {
+    EMULMAIN& e = emul();
+    ProdLookup& p = prodLookup();
+    if (error) {
+        e.prodfetching = 0;
+        fetchFailed(*error);
+        return;
+    }
+    const int count = p.RSPROD ? p.RSPROD->rows.rowCount() : 0;
+    if (e.catfetching == 0 && count != p.store.recordCount()) {
+        yarprod_filterprod();
+        FilterProdRows();
+    }
+    e.prodfetching = 0;
+    e.prodloaded = 1;
+    setReady();
+    TimingLog(" Completed Prod Load SQL Command. ");
+    TimingLog(' ' + QByteArray::number(count) + " records loaded.");
+}
+
+void rscat_FetchComplete(const AppError* error) {
+    EMULMAIN& e = emul();
+    ProdLookup& p = prodLookup();
+    if (error) {
+        e.catfetching = 0;
+        fetchFailed(*error);
+        return;
+    }
+    if (e.prodfetching == 0) {
+        yarprod_filterprod();
+        FilterProdRows();
+    }
+    e.catfetching = 0;
+    setReady();
+    TimingLog(" Completed Cat Load SQL Command. ");
+    TimingLog(' ' + QByteArray::number(p.rscat ? p.rscat->rows.rowCount() : 0) + " records loaded.");
+}
+
+void prodload() {
+    Operation op(QStringLiteral("prodload"));
+    EMULMAIN& e = emul();
+    if (e.prodloaded) {
+        op.step([&] {
+            if (e.salesloaded == 0 && e.lookupcustomer != NoCustomer) {
+                loadsales();
+                yarprod_filtersales();
+                e.salesloaded = 1;
+            }
+        });
+        return;
+    }
+    const int generation = ++loadGeneration;
+    auto superseded = [&] { return generation != loadGeneration; };
+    Dataform& d = dataform();
+    if (!op.steps({
+            [] { TimingLog(" Product Load started. "); },
+            [] { prodBar(ExtraSqlToggle)->setChecked(true); },
+            [] {
+                kez().startBusy();
+                kez().setMessage(QStringLiteral("Loading Products..."));
+                DoEvents();
+            },
+        }))
+        return;
+    if (superseded()) return;
+    bool chosen = false;
+    if (!op.steps({
+            [&] {
+                grid()->setNoRowsText(QStringLiteral("Now loading records please wait...."));
+                grid()->viewport()->repaint();
+            },
+            [&] { chosen = SelectLookupLayout(); },
+        }))
+        return;
+    if (!chosen) {
+        // Nothing will load: the status says so rather than loading for ever.
+        setReady();
+        return;
+    }
+    if (superseded()) return;
+    if (!op.steps({
+            [] {
+                if (pricesOnClick(layout())) prodBar(PriceToggle)->setChecked(true);
+            },
+            [&] {
+                takeLayoutSizes(layout(), layoutattr::ProdPaneWidth, layoutattr::ProdPaneHeight, e.prodpanewidth,
+                                e.prodpaneheight);
+                if (DockPane* pane = findPane(ProdPaneId)) pane->setMinTrackSize({e.prodpanewidth, e.prodpaneheight});
+            },
+            [] { placeTabs(layout()); },
+            [] { labelSearchBoxes(layout()); },
+            [] { loadprod(); },
+        }))
+        return;
+    if (superseded()) return;
+    if (!op.steps({
+            [] { yarprod_filterprod(); },
+            [] { FilterProdRows(); },
+        }))
+        return;
+    if (superseded()) return;
+    if (!op.steps({
+            [&] {
+                if (e.lookupcustomer != NoCustomer) {
+                    loadsales();
+                    yarprod_filtersales();
+                    e.salesloaded = 1;
+                }
+            },
+            [] { placeTabs(layout()); },
+            [&] {
+                if (e.prodfetching) {
+                    kez().setMessage(QStringLiteral("Loading Products in the background ..."));
+                } else {
+                    e.prodloaded = 1;
+                    kez().setMessage(QStringLiteral("Operator:") + e.operatorref + QStringLiteral(" Ready"));
+                    setTimerEnabled(kez().progresstimer, false);
+                }
+            },
+            [&] {
+                if (CommandBar* b = d.FKEYBAR ? d.FKEYBAR->bar(1) : nullptr)
+                    if (b->count() > 0)
+                        if (QWidget* w = b->control(1)->widget()) w->setFocus();
+            },
+            [] { kez().pane(Kez::ProgressPane)->setValue(100); },
+            [] { grid()->setNoRowsText(QStringLiteral("No records available, please use the search function.")); },
+            [] { TimingLog(" Product Load completed. "); },
+        }))
+        return;
+}

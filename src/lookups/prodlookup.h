@@ -1,0 +1,127 @@
+#pragma once
+// The product lookup: its query plan, its live record sets, the product grid's row
+// store (records index the fetched rows; priced cells in an overlay) and the grid's
+// handlers.
+#include "lookups/lookupcells.h"
+#include "lookups/lookupfilter.h"
+#include "lookups/lookuprecordset.h"
+#include "platform/reportlist/reportlist.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QTimer>
+#include <QString>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class UniDynArray;
+
+// One grid column of the product grid as the layout asks for it.
+struct ProdColumnSpec {
+    QString caption;
+    int width = 0;       // pixels
+    QByteArray tag;      // "CalcPrice", "CalcGP", "CustItem" or empty
+    bool right = false;  // right-aligned
+    int itemIndex = 0;
+};
+
+// What loadprod builds from the layout: the grid's columns and the two queries.
+struct ProdQueryPlan {
+    std::vector<ProdColumnSpec> columns;
+    int catcolumn = 0;
+    bool pricePresent = false;
+    QByteArray prodsql, catsql;
+    QByteArray prodQuery, catQuery;
+    QByteArray sortCaption;
+};
+// catalogueRights: attribute 65 of the operator's record is "Y".
+ProdQueryPlan planProdQuery(const UniDynArray& layout, bool catalogueRights, int hostversion, bool extraSql);
+
+// The state a drawn cell depends on.
+struct PriceContext {
+    bool toggle = false;   // the bar's price toggle
+    bool onClick = false;  // layout attribute 36 is "C"
+    QByteArray customer;   // lookupcustomer
+};
+
+// A computed cell once marked or priced (a fill drops them all).
+struct PricedCell {
+    QByteArray value;
+    QByteArray customer;
+    QString tooltip;
+};
+
+// The product grid's records: the product rows, then the catalogue rows.
+class ProdGridStore : public ReportStore, public FilterCells {
+public:
+    const LookupRows* prod = nullptr;
+    const LookupRows* cat = nullptr;
+    int prodCount = 0;
+    int catCount = 0;
+    // Per item index: the grid column showing it is right-aligned.
+    std::vector<char> rightAligned;
+    // Grid column position -> item index (for the filter).
+    std::vector<int> columnItems;
+
+    std::function<PriceContext()> context;
+    // Notes a computed cell that needs the host's price.
+    std::function<void(int record, int itemIndex)> notePrice;
+
+    void fill(const LookupRows* p, const LookupRows* c, bool withCatalogue);
+    void clear();
+
+    // ReportStore: the drawn item (prodgrid_DrawRow's result).
+    int recordCount() const override { return prodCount + catCount; }
+    const ReportItem* item(int record, int itemIndex) const override;
+    // FilterCells: the stored value's text.
+    std::string_view cellText(int record, int column, std::string& scratch) const override;
+
+    // The field name, the stored value's text (scratch-backed) and the tag of a cell.
+    QByteArray fieldName(int record, int itemIndex) const;
+    std::string_view valueText(int record, int itemIndex, std::string& scratch) const;
+    LookupItemTag tag(int record, int itemIndex) const;
+    bool isNumeric(int record, int itemIndex, Currency* value = nullptr) const;
+    int scaleOf(int record, int itemIndex) const;
+    bool hasItem(int record, int itemIndex) const;
+
+    std::unordered_map<uint64_t, PricedCell> priced;
+    static uint64_t key(int record, int itemIndex) { return (uint64_t(uint32_t(record)) << 16) | uint16_t(itemIndex); }
+
+private:
+    const LookupRows* rowsOf(int record, int& row) const;
+    mutable ReportItem drawn;
+};
+
+// The product lookup's live objects.
+struct ProdLookup {
+    std::unique_ptr<LookupRecordSet> RSPROD;
+    std::unique_ptr<LookupRecordSet> rscat;
+    ProdGridStore store;
+    std::deque<std::pair<int, int>> pricingQueue;
+    QPointer<QTimer> pricingTimer;
+    // The grid the lookup is wired to; a new Dataform's grid starts the lookup afresh.
+    QPointer<ReportList> grid;
+    // The click that ended a pick: its double-click raises nothing.
+    bool lastReleasePicked = false;
+    bool releaseEndsDoubleClick = false;
+};
+ProdLookup& prodLookup();
+// Drops the record sets, rows and pending prices (a new grid, or tests).
+void resetProdLookup();
+
+// Record-set completions and the fill.
+void loadprod();
+void rsprod_FetchComplete(const AppError* error);
+void rscat_FetchComplete(const AppError* error);
+void yarprod_filterprod();
+
+// Grid handlers.
+void prodgrid_DrawRow(int record, int itemIndex, ReportItem& metrics);
+void prodgrid_MouseUp(Qt::MouseButton button, int shift, int x, int y);
+// True when the pick sent the code.
+bool prodgrid_PickRow(int row, int itemIndex);
+void prodgrid_DoubleClickRow(int row, int itemIndex);
+// Prices one noted cell (the pricing timer's turn); false when none was waiting.
+bool priceNextCell();
