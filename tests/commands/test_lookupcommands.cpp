@@ -46,7 +46,7 @@ TEST_F(LookupCommands, ProductLookupOpenedByTheHost) {
     x("PC200\x04");
     EXPECT_EQ(prodBoxes(), (QStringList{"", "", "", "", "", "", "", "C200"}));
     EXPECT_FALSE(paneHidden(DashPaneIds::Products));
-    EXPECT_EQ(e.salesloaded, 0);  // another customer: the history is due
+    EXPECT_EQ(e.salesloaded, 1);  // another customer: the history was due, and the lookup loaded it
 
     // Open lookup, same customer: the loaded history is kept.
     d.YarProdBox->show();

@@ -1,0 +1,212 @@
+// The product lookup end to end: the program logs in to kezhost (scenario
+// lookup_products.txt) under Xvfb; the host's X opens the lookup for customer C100
+// searching "P1000", the products load over ODBC from the test host's database, the
+// price toggle is switched on and the priced rows are photographed
+// (tests/artifacts/lookup-products.png); then the row is double-clicked with the mouse
+// (no data screen: "$P" and the code) and, once the host shows a data screen, clicked
+// (the code alone). kezhost checks every byte. The work runs in a child of this test
+// program on its own X server.
+#include "support/fixtures.h"
+#include "support/kezhost_process.h"
+
+#include "app/emulmain.h"
+#include "app/prompter.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "dashboard/dashpanes.h"
+#include "lookups/lookups.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/reportlist/reportlist.h"
+#include "shell/dataform.h"
+#include "shell/kez.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* childVar = "QORBIN_LOOKUP_CHILD";
+constexpr const char* resultVar = "QORBIN_LOOKUP_RESULT";
+constexpr const char* shotVar = "QORBIN_LOOKUP_SHOT";
+
+ReportList* grid() { return dataform().prodgrid; }
+
+QString cell(int row, int itemIndex) {
+    ReportModel* m = grid()->reportModel();
+    return m->data(m->index(row, grid()->columnPosition(itemIndex)), Qt::DisplayRole).toString();
+}
+
+int runChild() {
+    QStringList found;
+    auto write = [&] {
+        QFile f(qEnvironmentVariable(resultVar));
+        if (f.open(QIODevice::WriteOnly)) f.write(found.join(u'\n').toUtf8() + '\n');
+    };
+    static ScriptedPrompter noted;
+    QStringList asked;
+    noted.onUnexpected = [&](const QString& what) { asked << what; };
+    setPrompter(&noted);
+    QTimer::singleShot(150000, [] { std::_Exit(3); });
+    setCommandLine(QStringLiteral("lookups"));
+    logo();
+    const bool in = waitUntil([] { return mainRunCount() > 0 && emul().loginstate == 5 && dataformLoaded(); }, 60000);
+    found << QStringLiteral("LoggedIn=%1").arg(in);
+    auto finish = [&] {
+        found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
+        write();
+        return 0;
+    };
+    if (!in) return finish();
+    kez().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    if (QMdiSubWindow* sub = dataform().subWindow()) sub->showMaximized();
+
+    // The host's X: the lookup loads in the background and fills the grid.
+    const bool loaded = waitUntil([] { return emul().prodloaded == 1 && grid() && grid()->rowCount() > 0; }, 60000);
+    found << QStringLiteral("Loaded=%1").arg(loaded);
+    if (!loaded) return finish();
+    found << QStringLiteral("Rows=%1").arg(grid()->rowCount());
+    found << QStringLiteral("First=") + cell(0, 0);
+
+    // Prices for C100: every product shown, the toggle on, the rows drawn and priced.
+    CommandBar* bar = dataform().YarProdBar->activeMenuBar();
+    bar->control(3)->setText(QString());
+    bar->control(19)->setChecked(true);
+    FilterProdRows();
+    dataform().ProdTab->setCurrentIndex(0);
+    grid()->viewport()->update();
+    const bool priced = waitUntil([] { return cell(0, 4) == QLatin1String("1.25"); }, 20000);
+    waitUntil([] { return false; }, 800);
+    found << QStringLiteral("Priced=%1").arg(priced) << QStringLiteral("Price=") + cell(0, 4) + u'/' + cell(0, 5) + u'/' + cell(0, 6);
+    const QString shot = qEnvironmentVariable(shotVar);
+    QDir().mkpath(QFileInfo(shot).absolutePath());
+    found << QStringLiteral("Shot=%1").arg(QGuiApplication::primaryScreen()->grabWindow(0).save(shot) ? 1 : 0);
+
+    // A double-click on the first row with the mouse: its first click picks nothing.
+    bar->control(3)->setText(QStringLiteral("P1000"));
+    FilterProdRows();
+    QWidget* vp = grid()->viewport();
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, grid()->cellRect(0, 1).center());
+
+    // The host's data screen, then a click on the row picks it.
+    const bool data = waitUntil([] { return emul().DATAON; }, 30000);
+    found << QStringLiteral("DataScreen=%1").arg(data);
+    if (data) {
+        waitUntil([] { return false; }, 500);
+        showPane(ProdPaneId);
+        waitUntil([] { return false; }, 500);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->cellRect(0, 1).center());
+        found << QStringLiteral("Picked=%1").arg(waitUntil([] { return paneHidden(ProdPaneId); }, 5000));
+    }
+    waitUntil([] { return false; }, 1000);
+    return finish();
+}
+
+class ChildSwitch : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet(childVar)) return;
+        const int rc = runChild();
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
+};
+const auto* childSwitch = ::testing::AddGlobalTestEnvironment(new ChildSwitch);
+
+QMap<QString, QString> readResult(const QString& path) {
+    QMap<QString, QString> out;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const int eq = int(line.indexOf('='));
+        if (eq > 0) out.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return out;
+}
+
+}  // namespace
+
+class LookupE2E : public QorbinTest {};
+
+TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
+    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed: no lookup under X";
+    const QDir t(tmp->path());
+    const QString home = t.filePath(QStringLiteral("home"));
+    const QString runtime = t.filePath(QStringLiteral("runtime"));
+    for (const QString& d : QStringList{home + QStringLiteral("/Documents"), home + QStringLiteral("/Downloads"), runtime})
+        QDir().mkpath(d);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    KezHostProcess host;
+    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/lookup_products.txt"),
+                            QStringLiteral("--step-seconds"), QStringLiteral("60")}))
+        << host.error().toStdString();
+    emul().profilename = QStringLiteral("lookups");
+    const std::pair<const char*, QVariant> settings[] = {
+        {"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
+        {"Account", QStringLiteral("DEMO")},      {"Operator", QStringLiteral("JS")},
+        {"OperatorPass", QStringLiteral("js123")}, {"username", QStringLiteral("demo")},
+        {"password", QStringLiteral("demo")},     {"ODBCUser", QStringLiteral("kez")},
+        {"ODBCPassword", QStringLiteral("kezpw")}, {"Login", QStringLiteral("UNIX")},
+        {"showlogin", 0},                          {"DashDefault", 1},
+        {"SendKeepAlives", 0}};
+    for (const auto& s : settings) WriteConfigValue(QLatin1String(s.first), s.second);
+    emul().profilename.clear();
+
+    const QString result = t.filePath(QStringLiteral("result.txt"));
+    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/lookup-products.png");
+    QFile::remove(shot);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
+    env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
+    env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
+    env.insert(QLatin1String(childVar), QStringLiteral("1"));
+    env.insert(QLatin1String(resultVar), result);
+    env.insert(QLatin1String(shotVar), shot);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("SESSION_MANAGER"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x900x24 -nolisten tcp"),
+                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("170"),
+                 QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    ASSERT_TRUE(child.waitForFinished(200000)) << "the program under Xvfb did not end";
+    const QByteArray out = child.readAll();
+    const QMap<QString, QString> seen = readResult(result);
+    const std::string context = (QStringList(seen.keys()).join(u' ') + u'\n' + seen.value(QStringLiteral("Prompts")) +
+                                 u'\n' + host.events().join(u'\n'))
+                                    .toStdString() +
+                                "\n" + out.right(3000).toStdString();
+    ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1")) << context;
+    ASSERT_EQ(seen.value(QStringLiteral("Loaded")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("First")), QStringLiteral("P1000"));
+    EXPECT_EQ(seen.value(QStringLiteral("Priced")), QStringLiteral("1")) << seen.value(QStringLiteral("Price")).toStdString();
+    EXPECT_EQ(seen.value(QStringLiteral("Price")), QStringLiteral("1.25/32.5/CW14"));
+    EXPECT_EQ(seen.value(QStringLiteral("Shot")), QStringLiteral("1"));
+    EXPECT_EQ(seen.value(QStringLiteral("DataScreen")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("Picked")), QStringLiteral("1")) << context;
+    const QString line = host.waitForEvent(QStringLiteral("scenario "), 20000);
+    EXPECT_TRUE(line.contains(QLatin1String("scenario passed"))) << line.toStdString() << host.errorOutput().toStdString();
+    host.stop();
+}
