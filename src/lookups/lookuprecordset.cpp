@@ -1,17 +1,47 @@
 #include "lookups/lookuprecordset.h"
 
 #include "app/apperror.h"
+#include "app/emulmain.h"
+#include "app/text8bit.h"
 
 namespace {
+
 LookupRecordSetFactory& factory() {
     static LookupRecordSetFactory f;
     return f;
 }
+
+// A query over the file DSN with the database user, on the ODBC worker.
+class OdbcLookupRecordSet : public LookupRecordSet {
+public:
+    OdbcLookupRecordSet() {
+        QObject::connect(&rs, &AsyncRecordSet::fetchComplete, &rs,
+                         [this](int status, int number, const QString& text) {
+                             if (!fetchComplete) return;
+                             if (status == AsyncRecordSet::StatusOK) {
+                                 fetchComplete(nullptr);
+                             } else {
+                                 const AppError error(number, text);
+                                 fetchComplete(&error);
+                             }
+                         });
+    }
+    void open(const QByteArray& sql) override {
+        const EMULMAIN& e = emul();
+        rs.open(OdbcLogin{e.dsnfile, e.odbcuser, e.odbcpassword}, win1252ToString(sql));
+    }
+    const RowStore& rows() const override { return rs.rows(); }
+    const QVector<OdbcColumn>& fields() const override { return rs.columns(); }
+
+private:
+    AsyncRecordSet rs;
+};
+
 }  // namespace
 
 std::unique_ptr<LookupRecordSet> newLookupRecordSet() {
     if (factory()) return factory()();
-    throw AppError(91, QStringLiteral("No ODBC record set"));
+    return std::make_unique<OdbcLookupRecordSet>();
 }
 
 void setLookupRecordSetFactory(LookupRecordSetFactory f) { factory() = std::move(f); }

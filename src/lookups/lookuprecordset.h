@@ -1,11 +1,12 @@
 #pragma once
 // One lookup query whose rows arrive in the background: open() returns after the
-// first pass, the rest comes in batches, and fetchComplete is raised once on the UI
-// thread when the result is in. Dropping the object drops its pending batches and
+// first pass, the rest comes in batches, and fetchComplete is raised once, later,
+// through the event loop. Dropping the object drops its pending batches and its
 // completion. Tests hand in record sets of their own through the factory.
-#include "lookups/lookuprows.h"
+#include "platform/odbc/asyncrecordset.h"
 
 #include <QByteArray>
+#include <QVector>
 #include <functional>
 #include <memory>
 
@@ -18,9 +19,12 @@ public:
     // for its first batch, its completion or its failure. Throws AppError when the
     // connection or the query fails before any row came.
     virtual void open(const QByteArray& sql) = 0;
+    // The rows fetched so far (Windows-1252 cells with null flags) and the fields as
+    // the driver described them.
+    virtual const RowStore& rows() const = 0;
+    virtual const QVector<OdbcColumn>& fields() const = 0;
+    int recordCount() const { return rows().rowCount(); }
 
-    LookupRows rows;
-    bool complete = false;
     // Raised once, later, through the event loop: error is null for a whole result.
     std::function<void(const AppError* error)> fetchComplete;
 };

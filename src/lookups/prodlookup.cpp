@@ -165,7 +165,7 @@ void startQuery(std::unique_ptr<LookupRecordSet>& rs, void (*complete)(const App
     TimingLog(startLine);
     TimingLog(" Command : " + query);
     self->open(query);
-    TimingLog(' ' + QByteArray::number(self->rows.rowCount()) + " records loaded in first pass.");
+    TimingLog(' ' + QByteArray::number(self->recordCount()) + " records loaded in first pass.");
 }
 
 ErrorDetail trailingBlank(const char* boxName, const char* logName) {
@@ -366,75 +366,94 @@ ProdQueryPlan planProdQuery(const UniDynArray& l, bool catalogueRights, int host
 
 // ------------------------------------------------------------------ row store
 
-void ProdGridStore::fill(const LookupRows* p, const LookupRows* c, bool withCatalogue) {
-    prod = p;
-    cat = withCatalogue ? c : nullptr;
-    prodCount = p ? p->rowCount() : 0;
-    catCount = cat ? cat->rowCount() : 0;
+void RecordSource::take(const LookupRecordSet* s) {
+    set = s;
+    fields.clear();
+    catalogField = -1;
+    count = s ? s->recordCount() : 0;
+    if (!s) return;
+    for (const OdbcColumn& c : s->fields()) {
+        Field f;
+        f.name = stringToWin1252(c.name);
+        f.scale = c.decimalDigits >= 2 && c.decimalDigits <= 4 ? c.decimalDigits : 0;
+        f.computed = isComputedName(std::string_view(f.name.constData(), size_t(f.name.size())));
+        if (f.name == ProductCatalog) catalogField = int(fields.size());
+        fields.push_back(f);
+    }
+}
+
+std::string_view RecordSource::cell(int row, int column) const {
+    const QByteArrayView v = set->rows().cell(row, column);
+    return std::string_view(v.data(), size_t(v.size()));
+}
+
+bool RecordSource::isNull(int row, int column) const { return set->rows().isNull(row, column); }
+
+void ProdGridStore::fill(const LookupRecordSet* p, const LookupRecordSet* c) {
+    prod.take(p);
+    cat.take(c);
     priced.clear();
 }
 
 void ProdGridStore::clear() {
-    prod = cat = nullptr;
-    prodCount = catCount = 0;
+    prod.take(nullptr);
+    cat.take(nullptr);
     priced.clear();
 }
 
-const LookupRows* ProdGridStore::rowsOf(int record, int& row) const {
+const RecordSource* ProdGridStore::sourceOf(int record, int& row) const {
     if (record < 0) return nullptr;
-    if (record < prodCount) {
+    if (record < prod.count) {
         row = record;
-        return prod;
+        return &prod;
     }
-    if (record < prodCount + catCount) {
-        row = record - prodCount;
-        return cat;
+    if (record < prod.count + cat.count) {
+        row = record - prod.count;
+        return &cat;
     }
     return nullptr;
 }
 
-bool ProdGridStore::hasItem(int record, int itemIndex) const {
-    int row = 0;
-    const LookupRows* r = rowsOf(record, row);
-    return r && itemIndex >= 0 && itemIndex < r->columnCount();
+const RecordSource::Field* ProdGridStore::field(int record, int itemIndex, int& row, const RecordSource** src) const {
+    const RecordSource* s = sourceOf(record, row);
+    if (!s || itemIndex < 0 || size_t(itemIndex) >= s->fields.size()) return nullptr;
+    *src = s;
+    return &s->fields[size_t(itemIndex)];
 }
 
-QByteArray ProdGridStore::fieldName(int record, int itemIndex) const {
+bool ProdGridStore::hasItem(int record, int itemIndex) const {
     int row = 0;
-    const LookupRows* r = rowsOf(record, row);
-    if (!r || itemIndex < 0 || itemIndex >= r->columnCount()) return {};
-    return r->fields[size_t(itemIndex)].name;
+    const RecordSource* s = nullptr;
+    return field(record, itemIndex, row, &s) != nullptr;
 }
 
 int ProdGridStore::scaleOf(int record, int itemIndex) const {
     int row = 0;
-    const LookupRows* r = rowsOf(record, row);
-    if (!r || itemIndex < 0 || itemIndex >= r->columnCount() || r->isNull(row, itemIndex) ||
-        r->cell(row, itemIndex).empty())
-        return 0;
-    const int s = r->fields[size_t(itemIndex)].scale;
-    return s >= 2 && s <= 4 ? s : 0;
+    const RecordSource* s = nullptr;
+    const RecordSource::Field* f = field(record, itemIndex, row, &s);
+    if (!f || f->scale == 0 || s->isNull(row, itemIndex) || s->cell(row, itemIndex).empty()) return 0;
+    return f->scale;
 }
 
 bool ProdGridStore::isNumeric(int record, int itemIndex, Currency* value) const {
     int row = 0;
-    const LookupRows* r = rowsOf(record, row);
-    if (!r || itemIndex < 0 || itemIndex >= r->columnCount() || r->isNull(row, itemIndex)) return false;
-    const std::string_view text = r->cell(row, itemIndex);
-    const QByteArray& name = r->fields[size_t(itemIndex)].name;
-    if (text.empty() || isComputedName(std::string_view(name.constData(), size_t(name.size())))) return false;
+    const RecordSource* s = nullptr;
+    const RecordSource::Field* f = field(record, itemIndex, row, &s);
+    if (!f || f->computed || s->isNull(row, itemIndex)) return false;
+    const std::string_view text = s->cell(row, itemIndex);
+    if (text.empty()) return false;
     const bool right = size_t(itemIndex) < rightAligned.size() && rightAligned[size_t(itemIndex)];
-    if (!right && scaleOf(record, itemIndex) == 0) return false;
+    if (!right && f->scale == 0) return false;
     if (value) *value = currencyOf(text);
     return true;
 }
 
 std::string_view ProdGridStore::valueText(int record, int itemIndex, std::string& scratch) const {
     int row = 0;
-    const LookupRows* r = rowsOf(record, row);
-    if (!r || itemIndex < 0 || itemIndex >= r->columnCount()) return {};
-    const QByteArray& name = r->fields[size_t(itemIndex)].name;
-    if (isComputedName(std::string_view(name.constData(), size_t(name.size())))) {
+    const RecordSource* s = nullptr;
+    const RecordSource::Field* f = field(record, itemIndex, row, &s);
+    if (!f) return {};
+    if (f->computed) {
         const auto it = priced.find(key(record, itemIndex));
         if (it == priced.end()) return Unpriced;
         scratch.assign(it->second.value.constData(), size_t(it->second.value.size()));
@@ -445,24 +464,33 @@ std::string_view ProdGridStore::valueText(int record, int itemIndex, std::string
         scratch = currencyText(v);
         return scratch;
     }
-    if (r->isNull(row, itemIndex)) return {};
-    return r->cell(row, itemIndex);
+    if (s->isNull(row, itemIndex)) return {};
+    return s->cell(row, itemIndex);
 }
 
 LookupItemTag ProdGridStore::tag(int record, int itemIndex) const {
     LookupItemTag t;
     int row = 0;
-    const LookupRows* r = rowsOf(record, row);
-    if (!r || itemIndex < 0 || itemIndex >= r->columnCount()) return t;
-    t.name = r->fields[size_t(itemIndex)].name;
+    const RecordSource* s = nullptr;
+    const RecordSource::Field* f = field(record, itemIndex, row, &s);
+    if (!f) return t;
+    t.name = f->name;
     t.scale = QByteArray::number(scaleOf(record, itemIndex));
-    if (isComputedName(std::string_view(t.name.constData(), size_t(t.name.size())))) {
-        const std::string_view code = r->isNull(row, itemIndex) ? std::string_view() : r->cell(row, itemIndex);
+    if (f->computed) {
+        const std::string_view code = s->isNull(row, itemIndex) ? std::string_view() : s->cell(row, itemIndex);
         t.code = QByteArray(code.data(), qsizetype(code.size()));
         const auto it = priced.find(key(record, itemIndex));
         if (it != priced.end()) t.customer = it->second.customer;
     }
     return t;
+}
+
+QString ProdGridStore::catalogMarker(int record) const {
+    int row = 0;
+    const RecordSource* s = sourceOf(record, row);
+    if (!s || s->catalogField < 0) return {};
+    const bool c = !s->isNull(row, s->catalogField) && s->cell(row, s->catalogField) == "C";
+    return c ? QStringLiteral("Catalog") : QStringLiteral("Product");
 }
 
 std::string_view ProdGridStore::cellText(int record, int column, std::string& scratch) const {
@@ -484,16 +512,7 @@ void prodgrid_DrawRow(int record, int itemIndex, ReportItem& metrics) {
     const LookupItemTag t = s.tag(record, itemIndex);
     std::string scratch;
     // The first item carries the catalogue marker when the query has the column.
-    if (itemIndex == 0) {
-        int row = 0;
-        const LookupRows* r = record < s.prodCount ? s.prod : s.cat;
-        row = record < s.prodCount ? record : record - s.prodCount;
-        for (int f = 0; r && f < r->columnCount(); ++f)
-            if (r->fields[size_t(f)].name == ProductCatalog) {
-                const std::string_view v = r->isNull(row, f) ? std::string_view() : r->cell(row, f);
-                metrics.tooltip = v == "C" ? QStringLiteral("Catalog") : QStringLiteral("Product");
-            }
-    }
+    if (itemIndex == 0) metrics.tooltip = s.catalogMarker(record);
     metrics.back = QColor();
     Currency number = 0;
     const bool numeric = s.isNumeric(record, itemIndex, &number);
@@ -604,8 +623,8 @@ void yarprod_filterprod() {
     Operation op(QStringLiteral("yarprod_filterprod"), trailingBlank("yarprod_filterprod", "yarprod_filterprod"));
     ProdLookup& p = prodLookup();
     EMULMAIN& e = emul();
-    const LookupRows* prod = p.RSPROD ? &p.RSPROD->rows : nullptr;
-    const int prodRows = prod ? prod->rowCount() : 0;
+    const LookupRecordSet* prod = p.RSPROD.get();
+    const int prodRows = prod ? prod->recordCount() : 0;
     if (!op.step([&] { TimingLog(' ' + QByteArray::number(prodRows) + " records starting filterprod."); })) return;
     if (!op.step([&] { wireGrid(); })) return;
     dropPricing();
@@ -617,17 +636,14 @@ void yarprod_filterprod() {
                   [] { DoEvents(); }});
         return;
     }
-    const LookupRows* cat = p.rscat ? &p.rscat->rows : nullptr;
+    const LookupRecordSet* cat = p.rscat.get();
     if (!op.step([&] {
-            p.store.fill(prod, cat, e.catcolumn != 0 && cat && cat->rowCount() > 0);
+            p.store.fill(prod, e.catcolumn != 0 && cat && cat->recordCount() > 0 ? cat : nullptr);
             // Columns holding prices are hidden while no prices are to be shown.
             const PriceContext c = currentContext();
             if ((c.customer == NoCustomer || !c.toggle) && !c.onClick)
-                for (int f = 0; f < prod->columnCount(); ++f) {
-                    const QByteArray& name = prod->fields[size_t(f)].name;
-                    if (isComputedName(std::string_view(name.constData(), size_t(name.size()))))
-                        grid()->setColumnVisible(f, false);
-                }
+                for (size_t f = 0; f < p.store.prod.fields.size(); ++f)
+                    if (p.store.prod.fields[f].computed) grid()->setColumnVisible(int(f), false);
         }))
         return;
     if (!op.step([&] { grid()->populate(); })) return;
@@ -749,7 +765,7 @@ void rsprod_FetchComplete(const AppError* error) {
         fetchFailed(*error);
         return;
     }
-    const int count = p.RSPROD ? p.RSPROD->rows.rowCount() : 0;
+    const int count = p.RSPROD ? p.RSPROD->recordCount() : 0;
     if (e.catfetching == 0 && count != p.store.recordCount()) {
         yarprod_filterprod();
         FilterProdRows();
@@ -776,7 +792,7 @@ void rscat_FetchComplete(const AppError* error) {
     e.catfetching = 0;
     setReady();
     TimingLog(" Completed Cat Load SQL Command. ");
-    TimingLog(' ' + QByteArray::number(p.rscat ? p.rscat->rows.rowCount() : 0) + " records loaded.");
+    TimingLog(' ' + QByteArray::number(p.rscat ? p.rscat->recordCount() : 0) + " records loaded.");
 }
 
 void prodload() {

@@ -53,13 +53,26 @@ struct PricedCell {
     QString tooltip;
 };
 
+// One source of grid records: a record set and what its fields are, taken at the fill.
+struct RecordSource {
+    struct Field {
+        QByteArray name;    // the alias the query gave
+        int scale = 0;      // 2, 3 or 4 when the driver gives that many decimals, else 0
+        bool computed = false;
+    };
+    const LookupRecordSet* set = nullptr;
+    std::vector<Field> fields;
+    int catalogField = -1;  // the "ProductCatalog" field, -1 when none
+    int count = 0;          // rows taken into the grid
+    void take(const LookupRecordSet* s);
+    std::string_view cell(int row, int column) const;
+    bool isNull(int row, int column) const;
+};
+
 // The product grid's records: the product rows, then the catalogue rows.
 class ProdGridStore : public ReportStore, public FilterCells {
 public:
-    const LookupRows* prod = nullptr;
-    const LookupRows* cat = nullptr;
-    int prodCount = 0;
-    int catCount = 0;
+    RecordSource prod, cat;
     // Per item index: the grid column showing it is right-aligned.
     std::vector<char> rightAligned;
     // Grid column position -> item index (for the filter).
@@ -69,28 +82,31 @@ public:
     // Notes a computed cell that needs the host's price.
     std::function<void(int record, int itemIndex)> notePrice;
 
-    void fill(const LookupRows* p, const LookupRows* c, bool withCatalogue);
+    void fill(const LookupRecordSet* p, const LookupRecordSet* c);
     void clear();
+    int prodCount() const { return prod.count; }
 
     // ReportStore: the drawn item (prodgrid_DrawRow's result).
-    int recordCount() const override { return prodCount + catCount; }
+    int recordCount() const override { return prod.count + cat.count; }
     const ReportItem* item(int record, int itemIndex) const override;
     // FilterCells: the stored value's text.
     std::string_view cellText(int record, int column, std::string& scratch) const override;
 
-    // The field name, the stored value's text (scratch-backed) and the tag of a cell.
-    QByteArray fieldName(int record, int itemIndex) const;
+    // The stored value's text (scratch-backed), the tag and the kind of a cell.
     std::string_view valueText(int record, int itemIndex, std::string& scratch) const;
     LookupItemTag tag(int record, int itemIndex) const;
     bool isNumeric(int record, int itemIndex, Currency* value = nullptr) const;
     int scaleOf(int record, int itemIndex) const;
     bool hasItem(int record, int itemIndex) const;
+    // The catalogue marker of a record's first item: "Catalog", "Product" or "".
+    QString catalogMarker(int record) const;
 
     std::unordered_map<uint64_t, PricedCell> priced;
     static uint64_t key(int record, int itemIndex) { return (uint64_t(uint32_t(record)) << 16) | uint16_t(itemIndex); }
 
 private:
-    const LookupRows* rowsOf(int record, int& row) const;
+    const RecordSource* sourceOf(int record, int& row) const;
+    const RecordSource::Field* field(int record, int itemIndex, int& row, const RecordSource** src) const;
     mutable ReportItem drawn;
 };
 

@@ -15,10 +15,10 @@
 namespace {
 LookupTest* current = nullptr;
 
-void append(LookupRows& rows, const FakeTable& t) {
-    if (rows.fields.empty()) rows.fields = t.fields;
+void append(RowStore& rows, const FakeTable& t) {
     for (const auto& r : t.rows)
-        for (const auto& c : r) rows.addCell(c ? std::string_view(*c) : std::string_view(), !c.has_value());
+        for (const auto& c : r)
+            rows.addCell(c ? QByteArrayView(c->data(), qsizetype(c->size())) : QByteArrayView(), !c.has_value());
 }
 }  // namespace
 
@@ -27,8 +27,9 @@ void FakeRecordSet::open(const QByteArray& text) {
     LookupTest* t = current;
     const bool cat = text.contains("CAT_MAST");
     if (t->openFails) throw *t->openFails;
-    rows.fields = (cat ? t->catFirst : t->prodFirst).fields;
-    append(rows, cat ? t->catFirst : t->prodFirst);
+    cols = (cat ? t->catFirst : t->prodFirst).fields;
+    store.reset(int(cols.size()));
+    append(store, cat ? t->catFirst : t->prodFirst);
     later = cat ? t->catLater : t->prodLater;
     if (t->completeAtOnce) {
         // As a worker's completion: queued, raised by the next turn of the event loop.
@@ -40,8 +41,12 @@ void FakeRecordSet::open(const QByteArray& text) {
     }
 }
 
+FakeRecordSet::~FakeRecordSet() {
+    if (current) std::erase(current->made, this);
+}
+
 void FakeRecordSet::finish(const AppError* error) {
-    append(rows, later);
+    append(store, later);
     later.rows.clear();
     complete = true;
     if (fetchComplete) fetchComplete(error);
@@ -104,7 +109,7 @@ FakeTable LookupTest::products(std::initializer_list<const char*> codes) {
     FakeTable t;
     for (const char* n : {"Product", "Description", "Description2", "Available", "CalcPrice", "CalcGP", "CustItem",
                           "ProductCatalog", "Vendor", "Mfg", "PC"})
-        t.fields.push_back(LookupField{n, 12, 0});
+        t.fields.push_back(OdbcColumn{QLatin1String(n), 12, 0});
     int i = 0;
     for (const char* c : codes) {
         ++i;

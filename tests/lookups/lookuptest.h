@@ -17,19 +17,25 @@ class ReportList;
 
 // Rows a fake query answers: fields and cells (nullopt is NULL).
 struct FakeTable {
-    std::vector<LookupField> fields;
+    QVector<OdbcColumn> fields;
     std::vector<std::vector<std::optional<std::string>>> rows;
 };
 
 class FakeRecordSet : public LookupRecordSet {
 public:
+    ~FakeRecordSet() override;
     void open(const QByteArray& sql) override;
+    const RowStore& rows() const override { return store; }
+    const QVector<OdbcColumn>& fields() const override { return cols; }
     // Appends the rows held back for later, marks the set complete and raises the
     // completion (as the worker's queued event would).
     void finish(const AppError* error = nullptr);
 
     QByteArray sql;
     FakeTable later;  // rows that arrive after the first pass
+    bool complete = false;
+    RowStore store;
+    QVector<OdbcColumn> cols;
 };
 
 class LookupTest : public HostdbTest {

@@ -185,7 +185,7 @@ TEST_F(LookupTest, CellsOfTheFill) {
     EMULMAIN& e = emul();
     // Fields as the driver describes them; the scale comes through the record set.
     FakeTable t;
-    t.fields = {{"Product", 12, 0}, {"Qty", 3, 2}, {"Available", 8, 0}, {"CalcPrice", 12, 0}, {"Note", 12, 0}};
+    t.fields = {{"Product", 12, 0}, {"Qty", 3, 2}, {"Available", 8, 0}, {"CalcPrice", 12, 0}, {"Note", 12, 0}};  // Qty: 2 decimals
     t.rows = {{"A100", "3.456", "12 units", "A100", "x"},
               {"A200", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
               {"A300", "", "abc", "A300", "5"}};
