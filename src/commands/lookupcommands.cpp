@@ -44,7 +44,8 @@ void productLookup(Operation& op, const QByteArray& token, bool bringUp) {
         barBox(bars, ProdSearchBoxes[0])->setText(win1252ToString(search));
         for (int i = 1; i < 7; ++i) barBox(bars, ProdSearchBoxes[i])->setText(QString());
     };
-    if (!d.YarProdBox->isHidden()) {
+    // The box is shown only while its pane is open (a closed pane hides it with itself).
+    if (!d.YarProdBox->isHidden() && !paneHidden(DashPaneIds::Products)) {
         op.steps({
             [&] { remembered = barBox(bars, ProdCustomerBox)->text(); },
             [&] { fillSearch(); },

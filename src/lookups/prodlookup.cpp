@@ -234,7 +234,10 @@ protected:
         ReportList* g = dataform().prodgrid;
         if (!g) return false;
         ProdLookup& p = prodLookup();
-        if (o == g->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
+        if (o == g->viewport() && ev->type() == QEvent::MouseButtonPress) {
+            // A new click: whatever ended the last double-click is over.
+            p.releaseEndsDoubleClick = false;
+        } else if (o == g->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
             auto* me = static_cast<QMouseEvent*>(ev);
             p.releaseEndsDoubleClick = true;
             if (!p.lastReleasePicked) {

@@ -92,8 +92,11 @@ TEST_F(Commands, LookupGuards) {
     EMULMAIN& e = emul();
     e.dashdefault = 1;
     e.hostversion = 6;
+    // The product lookup starts its load (here without a file DSN to query through).
+    const qsizetype logged = timingLogText().size();
+    prompts.expectMsg(QStringLiteral(" in loadprod "), vbIgnore);
     click(1089);
-    EXPECT_EQ(e.prodloaded, 1);
+    EXPECT_TRUE(timingLogText().mid(logged).contains(" Product Load started. "));
     e.hostversion = 5;  // only the product lookup looks at the host's level
     click(1090);
     click(1091);

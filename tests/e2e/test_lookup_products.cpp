@@ -16,6 +16,7 @@
 #include "dashboard/dashpanes.h"
 #include "lookups/lookups.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/docking/dockmanager.h"
 #include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
@@ -85,6 +86,11 @@ int runChild() {
     bar->control(19)->setChecked(true);
     FilterProdRows();
     dataform().ProdTab->setCurrentIndex(0);
+    // A wide floating pane with the grids over its whole box, so every column shows.
+    if (DockPane* pane = findPane(ProdPaneId)) dataform().dockManager->floatPane(pane, 20, 60, 1500, 420);
+    waitUntil([] { return false; }, 300);
+    QTabWidget* tabs = dataform().ProdTab;
+    tabs->setGeometry(0, tabs->y(), tabs->parentWidget()->width(), tabs->parentWidget()->height() - tabs->y());
     grid()->viewport()->update();
     const bool priced = waitUntil([] { return cell(0, 4) == QLatin1String("1.25"); }, 20000);
     waitUntil([] { return false; }, 800);
@@ -157,8 +163,8 @@ TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     emul().profilename = QStringLiteral("lookups");
     const std::pair<const char*, QVariant> settings[] = {
         {"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
-        {"Account", QStringLiteral("DEMO")},      {"Operator", QStringLiteral("JS")},
-        {"OperatorPass", QStringLiteral("js123")}, {"username", QStringLiteral("demo")},
+        {"Account", QStringLiteral("KEZ")},       {"Operator", QStringLiteral("OP1")},
+        {"OperatorPass", QStringLiteral("x")}, {"username", QStringLiteral("demo")},
         {"password", QStringLiteral("demo")},     {"ODBCUser", QStringLiteral("kez")},
         {"ODBCPassword", QStringLiteral("kezpw")}, {"Login", QStringLiteral("UNIX")},
         {"showlogin", 0},                          {"DashDefault", 1},
@@ -194,10 +200,9 @@ TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     ASSERT_TRUE(child.waitForFinished(200000)) << "the program under Xvfb did not end";
     const QByteArray out = child.readAll();
     const QMap<QString, QString> seen = readResult(result);
-    const std::string context = (QStringList(seen.keys()).join(u' ') + u'\n' + seen.value(QStringLiteral("Prompts")) +
-                                 u'\n' + host.events().join(u'\n'))
-                                    .toStdString() +
-                                "\n" + out.right(3000).toStdString();
+    const QString text = QStringList(seen.keys()).join(u' ') + u'\n' + seen.value(QStringLiteral("Prompts")) + u'\n' +
+                         host.events().join(u'\n');
+    const std::string context = text.toStdString() + "\n" + out.right(3000).toStdString();
     ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1")) << context;
     ASSERT_EQ(seen.value(QStringLiteral("Loaded")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("First")), QStringLiteral("P1000"));
