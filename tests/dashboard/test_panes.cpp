@@ -110,6 +110,8 @@ TEST_F(Panes, ActionsInTheirOrder) {
         {8, 13, false},  {9, 13, false}, {10, 13, false}, {5, 16, true}, {1, 16, true}, {1, 6, true},
         {6, 6, true},    {3, 15, false}, {3, 17, false}, {1, 8, false},  {6, 15, false},
     };
+    // Opening pane 8 loads the product lookup (here without a file DSN to query through).
+    prompts.expectMsg(QStringLiteral(" in loadprod "), vbIgnore);
     for (const Row& r : rows) {
         bool cancel = false;
         dockingpane1_action(r.action, pane(r.pane), nullptr, cancel);
@@ -138,6 +140,8 @@ TEST_F(Panes, ActionsInTheirOrder) {
     EXPECT_TRUE(pane(11)->closed());
 
     // A lookup floated by the operator floats at 100, 100 with its size as lower bound.
+    e.prodpanewidth = 420;  // the load took the layout's size
+    e.prodpaneheight = 510;
     DockPane* prod = pane(8);
     prod->setClosed(false);
     cancel = false;

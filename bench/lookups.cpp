@@ -1,0 +1,218 @@
+// The product lookup on 100,000 products (the real Dataform, offscreen):
+//  - FilterProdRows per keystroke: one word, all words with "+", a begins-with box and
+//    a box over two columns. Target: 30 ms or less.
+//  - prodload to the first shown rows over the real driver manager and SQLite ODBC
+//    driver, on a database the test host builds (kezhost --lookup-rows 100000
+//    --build-db). Target: 200 ms or less. Its counters give the bytes held per loaded
+//    row (target: 300 or less) beside the raw text bytes per row.
+//   build/bench/bench_lookups
+#include "app/emulmain.h"
+#include "app/prompter.h"
+#include "lookups/lookuplayout.h"
+#include "lookups/lookuprecordset.h"
+#include "lookups/lookups.h"
+#include "lookups/prodlookup.h"
+#include "platform/commandbars/commandbars.h"
+#include "platform/uniobjects/uniobjects.h"
+#include "shell/dataform.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Products = 100000;
+
+class QuietPrompter : public Prompter {
+public:
+    int msgBox(const QString&, int, const QString&) override { return vbIgnore; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override {
+        return std::nullopt;
+    }
+};
+QuietPrompter quiet;
+
+// Generated products in the default layout's eleven fields, complete at open.
+class GeneratedRows : public LookupRecordSet {
+public:
+    void open(const QByteArray&) override {
+        static const char* const words[] = {"WIDGET", "NUT", "SCREW", "WASHER", "PIPE", "VALVE", "FLANGE", "CLAMP"};
+        for (const char* n : {"Product", "Description", "Description2", "Disc", "Available", "OnHand", "Vendor",
+                              "StkUM", "Qty", "Mfg", "PC"})
+            cols.push_back(OdbcColumn{QLatin1String(n), 12, 0});
+        store.reset(int(cols.size()));
+        quint32 seed = 7;
+        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        for (int i = 1; i <= Products; ++i) {
+            const QByteArray code = "G" + QByteArray::number(i).rightJustified(6, '0');
+            const QByteArray desc = i % 10 == 0 ? QByteArray("BOLT HEX " + QByteArray::number(next() % 50))
+                                                : QByteArray(QByteArray(words[next() % 8]) + ' ' + QByteArray::number(next() % 99));
+            const QByteArray rest[] = {code, desc, "SIZE " + QByteArray::number(next() % 20), "N",
+                                       QByteArray::number(int(next() % 11) - 5), QByteArray::number(next() % 1000),
+                                       "V" + QByteArray::number(next() % 400), "EA", "1", "M-" + QByteArray::number(i),
+                                       "HW"};
+            for (const QByteArray& c : rest) store.addCell(c, false);
+        }
+    }
+    const RowStore& rows() const override { return store; }
+    const QVector<OdbcColumn>& fields() const override { return cols; }
+
+private:
+    RowStore store;
+    QVector<OdbcColumn> cols;
+};
+
+CommandBar* prodBar() { return dataform().YarProdBar->activeMenuBar(); }
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QDeadlineTimer t(ms);
+    while (!done() && !t.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// Loads the generated products once.
+void loadGenerated() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    setLookupRecordSetFactory([] { return std::make_unique<GeneratedRows>(); });
+    EMULMAIN& e = emul();
+    e.layoutrecord.clear();
+    e.prodloaded = 0;
+    prodload();
+    // Box 1 "Product" begins-with; the boxes are Product, Vendor, Mfg, PC, Description.
+    UniDynArray l(e.layoutrecord);
+    l.SetValue(layoutattr::ProdModes, 1, "B");
+    e.layoutrecord = l.Text();
+    setLookupRecordSetFactory(nullptr);
+}
+
+// Types texts into the bar's boxes, one keystroke each, and filters.
+void Filter(benchmark::State& state, int position, std::vector<QString> keystrokes) {
+    loadGenerated();
+    for (int p = 3; p <= 15; p += 2) prodBar()->control(p)->setText(QString());
+    size_t i = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        prodBar()->control(position)->setText(keystrokes[i++ % keystrokes.size()]);
+        FilterProdRows();
+        rows = dataform().prodgrid->rowCount();
+    }
+    prodBar()->control(position)->setText(QString());
+    state.counters["rows"] = rows;
+}
+
+void FilterOneWord(benchmark::State& s) { Filter(s, 11, {"B", "BO", "BOL", "BOLT"}); }
+void FilterAllWords(benchmark::State& s) { Filter(s, 11, {"BOLT+", "BOLT+H", "BOLT+HE", "BOLT+HEX"}); }
+void FilterBeginsWith(benchmark::State& s) { Filter(s, 3, {"G", "G0", "G00", "G001"}); }
+void FilterAnyWordTwoColumns(benchmark::State& s) { Filter(s, 11, {"NUT", "NUT S", "NUT SI", "NUT SIZE 1"}); }
+BENCHMARK(FilterOneWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterAllWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterBeginsWith)->Unit(benchmark::kMillisecond);
+BENCHMARK(FilterAnyWordTwoColumns)->Unit(benchmark::kMillisecond);
+
+QString sqliteDriver() {
+    for (const char* c : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so",
+                          "/usr/lib/odbc/libsqlite3odbc.so", "/usr/local/lib/libsqlite3odbc.so"})
+        if (QFileInfo::exists(QLatin1String(c))) return QLatin1String(c);
+    return {};
+}
+
+// The database and its file DSN, made once.
+QString odbcDsn(QString* why) {
+    static QTemporaryDir dir;
+    static QString dsn;
+    if (!dsn.isEmpty()) return dsn;
+    const QString driver = sqliteDriver();
+    if (driver.isEmpty()) {
+        *why = QStringLiteral("the SQLite ODBC driver is not installed");
+        return {};
+    }
+    const QString db = dir.filePath(QStringLiteral("kez.db"));
+    QProcess host;
+    host.start(QStringLiteral(KEZHOST_BIN), {QStringLiteral("--lookup-rows"), QString::number(Products),
+                                             QStringLiteral("--build-db"), db});
+    if (!host.waitForFinished(120000) || host.exitCode() != 0) {
+        *why = QStringLiteral("kezhost could not build the database: ") + QString::fromLocal8Bit(host.readAllStandardError());
+        return {};
+    }
+    QFile f(dir.filePath(QStringLiteral("KEZ.DSN")));
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write("[ODBC]\r\nDRIVER=" + driver.toLocal8Bit() + "\r\nDATABASE=" + db.toLocal8Bit() + "\r\nStepAPI=1\r\n");
+    dsn = f.fileName();
+    return dsn;
+}
+
+void ProdloadFirstRows(benchmark::State& state) {
+    QString why;
+    const QString dsn = odbcDsn(&why);
+    if (dsn.isEmpty()) {
+        state.SkipWithError(why.toStdString().c_str());
+        return;
+    }
+    EMULMAIN& e = emul();
+    e.dsnfile = dsn;
+    e.odbcuser = QStringLiteral("kez");
+    e.odbcpassword = QStringLiteral("kezpw");
+    for (int p = 3; p <= 15; p += 2) prodBar()->control(p)->setText(QString());
+    int first = 0;
+    size_t held = 0, text = 0;
+    int total = 0;
+    double layoutMs = 0;
+    for (auto _ : state) {
+        e.prodloaded = 0;
+        e.layoutrecord.clear();
+        QElapsedTimer lt;
+        lt.start();
+        SelectLookupLayout();
+        layoutMs = double(lt.nsecsElapsed()) / 1e6;
+        e.layoutrecord.clear();
+        QElapsedTimer t;
+        t.start();
+        prodload();
+        first = dataform().prodgrid->rowCount();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        waitFor([&] { return e.prodloaded == 1; }, 120000);
+        const LookupRecordSet* rs = prodLookup().RSPROD.get();
+        total = rs ? rs->recordCount() : 0;
+        if (rs) {
+            held = rs->rows().bytesUsed();
+            text = 0;
+            for (int r = 0; r < total; ++r)
+                for (int c = 0; c < rs->rows().columnCount(); ++c) text += size_t(rs->rows().cell(r, c).size());
+        }
+        state.ResumeTiming();
+    }
+    state.counters["first_pass_rows"] = first;
+    state.counters["layout_ms"] = layoutMs;
+    state.counters["rows"] = total;
+    state.counters["bytes_per_row"] = total ? double(held) / total : 0;
+    state.counters["text_bytes_per_row"] = total ? double(text) / total : 0;
+}
+BENCHMARK(ProdloadFirstRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("QORBIN_CONFIG_DIR", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    setPrompter(&quiet);
+    resetEmul();
+    InitSharedState();
+    dataform();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
