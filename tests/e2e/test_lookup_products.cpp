@@ -8,6 +8,8 @@
 // program on its own X server.
 #include "support/fixtures.h"
 #include "support/kezhost_process.h"
+#include "support/xvfb.h"
+#include "qorbin_sourcedir.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -27,9 +29,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -146,9 +146,8 @@ QMap<QString, QString> readResult(const QString& path) {
 class LookupE2E : public QorbinTest {};
 
 TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed: no lookup under X";
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no lookup under X";
     const QDir t(tmp->path());
     const QString home = t.filePath(QStringLiteral("home"));
     const QString runtime = t.filePath(QStringLiteral("runtime"));
@@ -175,8 +174,7 @@ TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     const QString result = t.filePath(QStringLiteral("result.txt"));
     const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/lookup-products.png");
     QFile::remove(shot);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
@@ -187,18 +185,8 @@ TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     env.insert(QLatin1String(childVar), QStringLiteral("1"));
     env.insert(QLatin1String(resultVar), result);
     env.insert(QLatin1String(shotVar), shot);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("SESSION_MANAGER"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x900x24 -nolisten tcp"),
-                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("170"),
-                 QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(200000)) << "the program under Xvfb did not end";
-    const QByteArray out = child.readAll();
+    const XvfbRun run = runUnderXvfb(env, {}, QStringLiteral("1600x900"), 170);
+    const QByteArray out = run.output;
     const QMap<QString, QString> seen = readResult(result);
     const QString text = QStringList(seen.keys()).join(u' ') + u'\n' + seen.value(QStringLiteral("Prompts")) + u'\n' +
                          host.events().join(u'\n');
