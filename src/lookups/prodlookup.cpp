@@ -19,6 +19,7 @@
 #include "shell/dataform.h"
 #include "shell/kez.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -276,6 +277,20 @@ void wireGrid() {
     if (!g || p.grid == g) return;
     resetProdLookup();
     p.grid = g;
+    // The record sets live on the ODBC worker: they go with the window, and at the
+    // latest while the application still runs.
+    QObject::connect(g, &QObject::destroyed, [] {
+        prodLookup().grid.clear();
+        resetProdLookup();
+    });
+    static const bool atExit = [] {
+        qAddPostRoutine([] {
+            prodLookup().grid.clear();
+            resetProdLookup();
+        });
+        return true;
+    }();
+    (void)atExit;
     p.store.context = currentContext;
     p.store.notePrice = schedulePricing;
     g->setStore(&p.store);
