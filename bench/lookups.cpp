@@ -5,6 +5,9 @@
 //    driver, on a database the test host builds (kezhost --lookup-rows 100000
 //    --build-db). Target: 200 ms or less. Its counters give the bytes held per loaded
 //    row (target: 300 or less) beside the raw text bytes per row.
+//  - the sales history of one customer with 100,000 sales (loadsales, the fill and the
+//    filter) to the first shown rows over the same driver. Target: 200 ms or less; the
+//    bytes held per row beside.
 //   build/bench/bench_lookups
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -12,6 +15,7 @@
 #include "lookups/lookuprecordset.h"
 #include "lookups/lookups.h"
 #include "lookups/prodlookup.h"
+#include "lookups/saleslookup.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
@@ -42,7 +46,7 @@ QuietPrompter quiet;
 // Generated products in the default layout's eleven fields, complete at open.
 class GeneratedRows : public LookupRecordSet {
 public:
-    void open(const QByteArray&) override {
+    void open(const QByteArray&, const QList<QByteArray>&) override {
         static const char* const words[] = {"WIDGET", "NUT", "SCREW", "WASHER", "PIPE", "VALVE", "FLANGE", "CLAMP"};
         for (const char* n : {"Product", "Description", "Description2", "Disc", "Available", "OnHand", "Vendor",
                               "StkUM", "Qty", "Mfg", "PC"})
@@ -198,6 +202,46 @@ void ProdloadFirstRows(benchmark::State& state) {
     state.counters["text_bytes_per_row"] = total ? double(text) / total : 0;
 }
 BENCHMARK(ProdloadFirstRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void SalesLoadFirstRows(benchmark::State& state) {
+    QString why;
+    const QString dsn = odbcDsn(&why);
+    if (dsn.isEmpty()) {
+        state.SkipWithError(why.toStdString().c_str());
+        return;
+    }
+    EMULMAIN& e = emul();
+    e.dsnfile = dsn;
+    e.odbcuser = QStringLiteral("kez");
+    e.odbcpassword = QStringLiteral("kezpw");
+    // The built-in layout: sixteen sales columns, sorted by the date column "LastSale".
+    e.layoutrecord = lookupDefaultLayoutText();
+    e.lookupcustomer = "D000001";
+    e.hostversion = 15;
+    for (int p = 3; p <= 15; p += 2) prodBar()->control(p)->setText(QString());
+    ReportList* grid = dataform().Sales4Grid;
+    int first = 0, total = 0;
+    size_t held = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        loadsales();
+        yarprod_filtersales();
+        FilterSalesRows();
+        first = grid->rowCount();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        waitFor([&] { return grid->rowCount() == Products; }, 120000);
+        total = grid->rowCount();
+        if (const LookupRecordSet* rs = salesLookup().RSSALES.get())
+            held = rs->rows().bytesUsed() + size_t(rs->recordCount()) * sizeof(int);
+        state.ResumeTiming();
+    }
+    state.counters["first_pass_rows"] = first;
+    state.counters["rows"] = total;
+    state.counters["bytes_per_row"] = total ? double(held) / total : 0;
+}
+BENCHMARK(SalesLoadFirstRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

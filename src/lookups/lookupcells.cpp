@@ -3,7 +3,9 @@
 #include "app/apperror.h"
 #include "app/vb.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QTime>
 #include <cmath>
 
 namespace {
@@ -100,3 +102,75 @@ QByteArray LookupItemTag::computedText() const { return name + '|' + scale + '|'
 QByteArray ordinaryTag(const QByteArray& name, int scale) { return name + "| " + QByteArray::number(scale); }
 
 bool isComputedName(std::string_view n) { return n == CalcPrice || n == CalcGP || n == CustItem; }
+
+bool isDateType(int sqlType) { return sqlType == 91 || sqlType == 9; }
+
+namespace {
+// Reads 1 to maxDigits digits at i.
+bool digits(std::string_view t, size_t& i, size_t maxDigits, int& out) {
+    const size_t start = i;
+    out = 0;
+    while (i < t.size() && i - start < maxDigits && t[i] >= '0' && t[i] <= '9') out = out * 10 + (t[i++] - '0');
+    return i > start;
+}
+
+struct DateParts {
+    QDate date;
+    int seconds = 0;  // since midnight
+};
+
+std::optional<DateParts> readDate(std::string_view t) {
+    size_t i = 0;
+    while (i < t.size() && t[i] == ' ') ++i;
+    int a = 0, b = 0, c = 0;
+    const size_t start = i;
+    if (!digits(t, i, 4, a)) return std::nullopt;
+    const bool iso = i - start == 4 && i < t.size() && t[i] == '-';
+    const char sep = iso ? '-' : '/';
+    if (i >= t.size() || t[i] != sep) return std::nullopt;
+    ++i;
+    if (!digits(t, i, 2, b) || i >= t.size() || t[i] != sep) return std::nullopt;
+    ++i;
+    const size_t yearStart = i;
+    if (!digits(t, i, iso ? 2 : 4, c) || (!iso && i - yearStart != 4)) return std::nullopt;
+    DateParts p;
+    p.date = iso ? QDate(a, b, c) : QDate(c, a, b);
+    if (!p.date.isValid()) return std::nullopt;
+    if (i < t.size() && (t[i] == ' ' || (iso && t[i] == 'T'))) {
+        size_t j = i + 1;
+        int h = 0, m = 0, sec = 0;
+        if (digits(t, j, 2, h) && j < t.size() && t[j] == ':' && digits(t, ++j, 2, m)) {
+            if (j < t.size() && t[j] == ':' && !digits(t, ++j, 2, sec)) return std::nullopt;
+            // Fractions of a second are dropped.
+            if (j < t.size() && t[j] == '.') {
+                int ignored = 0;
+                ++j;
+                digits(t, j, 9, ignored);
+            }
+            if (h > 23 || m > 59 || sec > 59) return std::nullopt;
+            p.seconds = h * 3600 + m * 60 + sec;
+            i = j;
+        }
+    }
+    while (i < t.size() && t[i] == ' ') ++i;
+    if (i != t.size()) return std::nullopt;
+    return p;
+}
+}  // namespace
+
+std::optional<Currency> dateSerial(std::string_view text) {
+    const std::optional<DateParts> p = readDate(text);
+    if (!p) return std::nullopt;
+    static const QDate epoch(1899, 12, 30);
+    // The time of day in ten-thousandths of a day, half to even.
+    const Currency fraction = Currency(RoundHalfEven(double(p->seconds) * double(CurrencyUnit) / 86400.0));
+    return Currency(epoch.daysTo(p->date)) * CurrencyUnit + fraction;
+}
+
+QByteArray dateCellText(std::string_view text) {
+    const std::optional<DateParts> p = readDate(text);
+    if (!p) return QByteArray(text.data(), qsizetype(text.size()));
+    QString s = p->date.toString(QStringLiteral("M/d/yyyy"));
+    if (p->seconds) s += u' ' + QTime(0, 0).addSecs(p->seconds).toString(QStringLiteral("h:mm:ss AP"));
+    return s.toLatin1();
+}

@@ -3,6 +3,7 @@
 // text, and its tag "name|scale|code|customer".
 #include <QByteArray>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,16 @@ std::string currencyText(Currency v);
 // The number with exactly `decimals` places, a leading zero and the locale's digit
 // grouping and negative form.
 QByteArray currencyCaption(Currency v, int decimals);
+
+// ODBC's date types (SQL_TYPE_DATE, SQL_DATE): the field is date-typed.
+bool isDateType(int sqlType);
+// The text read as a date: M/d/yyyy (leading zeros allowed) or ISO yyyy-mm-dd, either
+// followed by a time hh:mm[:ss] after a blank (or "T" in ISO). The serial day number:
+// whole days since 30 December 1899, the time as a fraction. nullopt: no date.
+std::optional<Currency> dateSerial(std::string_view text);
+// A date-typed field's value as the grids show it: M/d/yyyy (the time, when not
+// midnight, after a blank as h:mm:ss AM/PM); a text that is no date stays as it is.
+QByteArray dateCellText(std::string_view text);
 
 // A cell's tag.
 struct LookupItemTag {

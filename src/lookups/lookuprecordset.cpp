@@ -26,9 +26,11 @@ public:
                              }
                          });
     }
-    void open(const QByteArray& sql) override {
+    void open(const QByteArray& sql, const QList<QByteArray>& params) override {
         const EMULMAIN& e = emul();
-        rs.open(OdbcLogin{e.dsnfile, e.odbcuser, e.odbcpassword}, win1252ToString(sql));
+        QVariantList bound;
+        for (const QByteArray& p : params) bound << win1252ToString(p);
+        rs.open(OdbcLogin{e.dsnfile, e.odbcuser, e.odbcpassword}, win1252ToString(sql), bound);
     }
     const RowStore& rows() const override { return rs.rows(); }
     const QVector<OdbcColumn>& fields() const override { return rs.columns(); }

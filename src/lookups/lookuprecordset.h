@@ -6,6 +6,7 @@
 #include "platform/odbc/asyncrecordset.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -17,8 +18,9 @@ public:
     virtual ~LookupRecordSet() = default;
     // Starts the query (on a connection of its own through the file DSN) and waits
     // for its first batch, its completion or its failure. Throws AppError when the
-    // connection or the query fails before any row came.
-    virtual void open(const QByteArray& sql) = 0;
+    // connection or the query fails before any row came. params are bound in order to
+    // the query's `?` markers (Windows-1252 texts).
+    virtual void open(const QByteArray& sql, const QList<QByteArray>& params = {}) = 0;
     // The rows fetched so far (Windows-1252 cells with null flags) and the fields as
     // the driver described them.
     virtual const RowStore& rows() const = 0;

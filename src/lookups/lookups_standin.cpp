@@ -1,4 +1,4 @@
-// Stand-in until the sales history and the customer and vendor lookups are built:
+// Stand-in until the customer and vendor lookups are built:
 // opening a lookup is counted; every entry point writes a debug line.
 #include "lookups/lookups.h"
 
@@ -13,6 +13,3 @@ void vendLoad() {
     ++emul().vendloaded;
     DebugWrite(QByteArrayLiteral("Lookup:<<vendLoad>>"));
 }
-void loadsales() { DebugWrite(QByteArrayLiteral("Lookup:<<loadsales>>")); }
-void yarprod_filtersales() { DebugWrite(QByteArrayLiteral("Lookup:<<yarprod_filtersales>>")); }
-void FilterSalesRows() { DebugWrite(QByteArrayLiteral("Lookup:<<FilterSalesRows>>")); }

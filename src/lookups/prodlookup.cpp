@@ -149,11 +149,6 @@ void labelSearchBoxes(const UniDynArray& l) {
     }
 }
 
-void setReady() {
-    kez().setMessage(QStringLiteral("Operator:") + emul().operatorref + QStringLiteral(" Ready"));
-    kez().endBusy();
-}
-
 // Starts one query (the load protocol): the record set replaces the previous one,
 // whose batches and completion are then dropped.
 void startQuery(std::unique_ptr<LookupRecordSet>& rs, void (*complete)(const AppError*), const QByteArray& startLine,
@@ -169,37 +164,11 @@ void startQuery(std::unique_ptr<LookupRecordSet>& rs, void (*complete)(const App
     TimingLog(' ' + QByteArray::number(self->recordCount()) + " records loaded in first pass.");
 }
 
-ErrorDetail trailingBlank(const char* boxName, const char* logName) {
-    ErrorDetail d;
-    d.boxTail = QStringLiteral(" in ") + QLatin1String(boxName) + QLatin1Char(' ');
-    d.logTail = QStringLiteral(" in ") + QLatin1String(logName) + QLatin1Char(' ');
-    return d;
-}
-
 // A fetch that ended in error: reported under loadprod, the lookup stays not loaded.
 void fetchFailed(const AppError& error) {
-    Operation op(QStringLiteral("loadprod"), trailingBlank("loadprod", "loadprod"));
+    Operation op(QStringLiteral("loadprod"), lookupErrorDetail("loadprod"));
     op.step([&] { throw error; });
-    setReady();
-}
-
-void recreateProdPane() {
-    Dataform& d = dataform();
-    DockManager* m = d.dockManager;
-    DashPanes& v = dashPanes();
-    const EMULMAIN& e = emul();
-    DockPane* old = m ? m->findPane(ProdPaneId) : nullptr;
-    if (!old) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    v.dockprod = old;
-    const QString title = old->title();
-    m->destroyPane(ProdPaneId);
-    DockPane* p = m->createPane(ProdPaneId, 1100, 600, DockManager::Right, nullptr);
-    v.dockprod = p;
-    p->setTitle(title);
-    p->attachBox(d.YarProdBox);
-    p->setOption(1);
-    p->setMinTrackSize({e.prodpanewidth, e.prodpaneheight});
-    p->close();
+    setLookupReady();
 }
 
 // The mouse release over a resolved cell.
@@ -316,6 +285,61 @@ void resetProdLookup() {
     p.RSPROD.reset();
     p.rscat.reset();
     p.lastReleasePicked = p.releaseEndsDoubleClick = false;
+}
+
+// ------------------------------------------------------------------ shared with the sales history
+
+ErrorDetail lookupErrorDetail(const char* name) {
+    ErrorDetail d;
+    d.boxTail = QStringLiteral(" in ") + QLatin1String(name) + QLatin1Char(' ');
+    d.logTail = d.boxTail;
+    return d;
+}
+
+void setLookupReady() {
+    kez().setMessage(QStringLiteral("Operator:") + emul().operatorref + QStringLiteral(" Ready"));
+    kez().endBusy();
+}
+
+void titleProdPane() {
+    const EMULMAIN& e = emul();
+    if (DockPane* pane = findPane(ProdPaneId)) {
+        const QByteArray c = e.lookupcustomer == NoCustomer ? QByteArray() : e.lookupcustomer;
+        pane->setTitle(QStringLiteral("Product Lookup : ") + timeOfDayText() + QStringLiteral(" Customer: ") +
+                       win1252ToString(c));
+    }
+}
+
+namespace {
+void recreateProdPane() {
+    Dataform& d = dataform();
+    DockManager* m = d.dockManager;
+    DashPanes& v = dashPanes();
+    const EMULMAIN& e = emul();
+    DockPane* old = m ? m->findPane(ProdPaneId) : nullptr;
+    if (!old) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    v.dockprod = old;
+    const QString title = old->title();
+    m->destroyPane(ProdPaneId);
+    DockPane* p = m->createPane(ProdPaneId, 1100, 600, DockManager::Right, nullptr);
+    v.dockprod = p;
+    p->setTitle(title);
+    p->attachBox(d.YarProdBox);
+    p->setOption(1);
+    p->setMinTrackSize({e.prodpanewidth, e.prodpaneheight});
+    p->close();
+}
+
+}  // namespace
+
+void putProdLookupAway() {
+    if (emul().prodlookupmode == "M") {
+        recreateProdPane();
+    } else if (DockPane* p = findPane(ProdPaneId)) {
+        dashPanes().dockprod = p;
+        if (!p->closed()) p->close();
+    }
+    for (int pos : SearchEdits) prodBar(pos)->setText(QString());
 }
 
 // ------------------------------------------------------------------ query plan
@@ -608,13 +632,7 @@ bool prodgrid_PickRow(int row, int itemIndex) {
     if (s.valueText(record, itemIndex, scratch) == ClickForPrice || !emul().DATAON) return false;
     const std::string_view code = s.valueText(record, 0, scratch);
     senddata(QByteArray(code.data(), qsizetype(code.size())) + '\r');
-    if (emul().prodlookupmode == "M") {
-        recreateProdPane();
-    } else if (DockPane* p = findPane(ProdPaneId)) {
-        dashPanes().dockprod = p;
-        if (!p->closed()) p->close();
-    }
-    for (int pos : SearchEdits) prodBar(pos)->setText(QString());
+    putProdLookupAway();
     return true;
 }
 
@@ -638,7 +656,7 @@ void prodgrid_MouseUp(Qt::MouseButton, int, int x, int y) {
 // ------------------------------------------------------------------ fill and filter
 
 void yarprod_filterprod() {
-    Operation op(QStringLiteral("yarprod_filterprod"), trailingBlank("yarprod_filterprod", "yarprod_filterprod"));
+    Operation op(QStringLiteral("yarprod_filterprod"), lookupErrorDetail("yarprod_filterprod"));
     ProdLookup& p = prodLookup();
     EMULMAIN& e = emul();
     const LookupRecordSet* prod = p.RSPROD.get();
@@ -711,7 +729,7 @@ void FilterProdRows() {
 // ------------------------------------------------------------------ loading
 
 void loadprod() {
-    Operation op(QStringLiteral("loadprod"), trailingBlank("loadprod", "loadprod"));
+    Operation op(QStringLiteral("loadprod"), lookupErrorDetail("loadprod"));
     EMULMAIN& e = emul();
     ProdLookup& p = prodLookup();
     ProdQueryPlan plan;
@@ -765,11 +783,7 @@ void loadprod() {
         p.rscat.reset();
     }
     if (!op.step([&] {
-            if (DockPane* pane = findPane(ProdPaneId)) {
-                const QByteArray c = e.lookupcustomer == NoCustomer ? QByteArray() : e.lookupcustomer;
-                pane->setTitle(QStringLiteral("Product Lookup : ") + timeOfDayText() + QStringLiteral(" Customer: ") +
-                               win1252ToString(c));
-            }
+            titleProdPane();
         }))
         return;
     op.step([] { DoEvents(); });
@@ -790,7 +804,7 @@ void rsprod_FetchComplete(const AppError* error) {
     }
     e.prodfetching = 0;
     e.prodloaded = 1;
-    setReady();
+    setLookupReady();
     TimingLog(" Completed Prod Load SQL Command. ");
     TimingLog(' ' + QByteArray::number(count) + " records loaded.");
 }
@@ -808,7 +822,7 @@ void rscat_FetchComplete(const AppError* error) {
         FilterProdRows();
     }
     e.catfetching = 0;
-    setReady();
+    setLookupReady();
     TimingLog(" Completed Cat Load SQL Command. ");
     TimingLog(' ' + QByteArray::number(p.rscat ? p.rscat->recordCount() : 0) + " records loaded.");
 }
@@ -851,7 +865,7 @@ void prodload() {
         return;
     if (!chosen) {
         // Nothing will load: the status says so rather than loading for ever.
-        setReady();
+        setLookupReady();
         return;
     }
     if (superseded()) return;

@@ -17,6 +17,18 @@
 #include <vector>
 
 class UniDynArray;
+struct ErrorDetail;
+
+// Shared by the product lookup, the sales history and the other lookups.
+// The box and log tails " in <name> " (a blank after the name).
+ErrorDetail lookupErrorDetail(const char* name);
+// "Operator:<ref> Ready", the progress pane at 100, its timer stopped.
+void setLookupReady();
+// Pane 8's title: "Product Lookup : <time> Customer: <lookupcustomer, none for 9999999>".
+void titleProdPane();
+// After a pick from the product or sales grid: pane 8 closed (re-created closed, with
+// its title, when the host opened the lookup in mode "M"); the seven search boxes emptied.
+void putProdLookupAway();
 
 // One grid column of the product grid as the layout asks for it.
 struct ProdColumnSpec {

@@ -6,6 +6,7 @@
 #include "app/timinglog.h"
 #include "link/session.h"
 #include "lookups/prodlookup.h"
+#include "lookups/saleslookup.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
 
@@ -22,15 +23,18 @@ void append(RowStore& rows, const FakeTable& t) {
 }
 }  // namespace
 
-void FakeRecordSet::open(const QByteArray& text) {
+void FakeRecordSet::open(const QByteArray& text, const QList<QByteArray>& bound) {
     sql = text;
+    params = bound;
     LookupTest* t = current;
     const bool cat = text.contains("CAT_MAST");
+    const bool sales = text.contains("FROM SALES_4");
     if (t->openFails) throw *t->openFails;
-    cols = (cat ? t->catFirst : t->prodFirst).fields;
+    const FakeTable& first = sales ? t->salesFirst : cat ? t->catFirst : t->prodFirst;
+    cols = first.fields;
     store.reset(int(cols.size()));
-    append(store, cat ? t->catFirst : t->prodFirst);
-    later = cat ? t->catLater : t->prodLater;
+    append(store, first);
+    later = sales ? t->salesLater : cat ? t->catLater : t->prodLater;
     if (t->completeAtOnce) {
         // As a worker's completion: queued, raised by the next turn of the event loop.
         auto* self = this;
@@ -75,6 +79,7 @@ void LookupTest::SetUp() {
     for (int p = 3; p <= 17; p += 2) bar->control(p)->setText(QString());
     bar->control(19)->setChecked(false);
     resetProdLookup();
+    resetSalesLookup();
     setLookupRecordSetFactory([this] {
         auto rs = std::make_unique<FakeRecordSet>();
         made.push_back(rs.get());
@@ -87,6 +92,7 @@ void LookupTest::SetUp() {
 
 void LookupTest::TearDown() {
     resetProdLookup();
+    resetSalesLookup();
     setLookupRecordSetFactory(nullptr);
     current = nullptr;
     sessionTable().clear();
@@ -96,6 +102,12 @@ void LookupTest::TearDown() {
 FakeRecordSet* LookupTest::lastProd() const {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         if ((*it)->sql.contains("PROD_MAST PROD_MAST_0")) return *it;
+    return nullptr;
+}
+
+FakeRecordSet* LookupTest::lastSales() const {
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if ((*it)->sql.contains("FROM SALES_4")) return *it;
     return nullptr;
 }
 

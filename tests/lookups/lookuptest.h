@@ -24,7 +24,7 @@ struct FakeTable {
 class FakeRecordSet : public LookupRecordSet {
 public:
     ~FakeRecordSet() override;
-    void open(const QByteArray& sql) override;
+    void open(const QByteArray& sql, const QList<QByteArray>& params = {}) override;
     const RowStore& rows() const override { return store; }
     const QVector<OdbcColumn>& fields() const override { return cols; }
     // Appends the rows held back for later, marks the set complete and raises the
@@ -32,6 +32,7 @@ public:
     void finish(const AppError* error = nullptr);
 
     QByteArray sql;
+    QList<QByteArray> params;
     FakeTable later;  // rows that arrive after the first pass
     bool complete = false;
     RowStore store;
@@ -47,6 +48,8 @@ protected:
 
     // What the queries answer: first pass and the rest, by table.
     FakeTable prodFirst, prodLater, catFirst, catLater;
+    // The sales history's query (SALES_4).
+    FakeTable salesFirst, salesLater;
     // Completion raised through the event loop right after open (a small table).
     bool completeAtOnce = false;
     // open() fails with this error.
@@ -55,6 +58,7 @@ protected:
     std::vector<FakeRecordSet*> made;
     FakeRecordSet* lastProd() const;
     FakeRecordSet* lastCat() const;
+    FakeRecordSet* lastSales() const;
 
     // A table with the default layout's product columns and one row per code.
     static FakeTable products(std::initializer_list<const char*> codes);

@@ -124,9 +124,11 @@ bool addLookupRows(const QString& dbPath, int n, QString* error) {
     run(prodInsert, product(QStringLiteral("G"), QStringLiteral("P")), n);
     run("INSERT INTO CAT_MAST VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", product(QStringLiteral("K"), QStringLiteral("C")),
         n / 10);
-    run("INSERT INTO SALES_4 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    // The sales history of one customer, D000001.
+    run("INSERT INTO SALES_4 VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         [&](sqlite3_stmt* s, int i) {
-            const QString cust = QStringLiteral("D%1").arg(1 + rnd.below(500), 6, 10, QChar('0'));
+            const QString cust = QStringLiteral("D000001");
+            (void)rnd.below(500);  // the seeded values after it stay as they were
             const QString prod = QStringLiteral("G%1").arg(1 + rnd.below(qMax(1, n)), 6, 10, QChar('0'));
             bindText(s, 1, QStringLiteral("%1*%2*%3").arg(cust, prod).arg(i));
             bindText(s, 2, cust);
@@ -141,7 +143,12 @@ bool addLookupRows(const QString& dbPath, int n, QString* error) {
             sqlite3_bind_double(s, 11, rnd.below(10000) / 100.0);
             bindText(s, 12, QStringLiteral("EA"));
             bindText(s, 13, QStringLiteral("EA"));
-            bindText(s, 14, QStringLiteral("%1/%2/2024").arg(1 + rnd.below(12), 2, 10, QChar('0')).arg(1 + rnd.below(28), 2, 10, QChar('0')));
+            // The date as ISO text (a DATE column); every eleventh NULL. Its copy as text M/d/yyyy.
+            const int month = 1 + rnd.below(12), day = 1 + rnd.below(28);
+            if (i % 11 != 0) {
+                bindText(s, 14, QStringLiteral("2024-%1-%2").arg(month, 2, 10, QChar('0')).arg(day, 2, 10, QChar('0')));
+                bindText(s, 20, QStringLiteral("%1/%2/2024").arg(month).arg(day));
+            }
             bindText(s, 15, QStringLiteral("M-%1").arg(i));
             bindText(s, 16, QStringLiteral("V%1").arg(rnd.below(400), 3, 10, QChar('0')));
             bindText(s, 17, QLatin1String(classes[rnd.below(4)]));
