@@ -8,9 +8,13 @@
 //  - the sales history of one customer with 100,000 sales (loadsales, the fill and the
 //    filter) to the first shown rows over the same driver. Target: 200 ms or less; the
 //    bytes held per row beside.
+//  - The customer lookup on 100,000 customers: FilterCustRows per keystroke with all
+//    words ("a+b") within 30 ms; CustLoad to its first painted rows over the real driver
+//    within 200 ms.
 //   build/bench/bench_lookups
 #include "app/emulmain.h"
 #include "app/prompter.h"
+#include "lookups/custlookup.h"
 #include "lookups/lookuplayout.h"
 #include "lookups/lookuprecordset.h"
 #include "lookups/lookups.h"
@@ -242,6 +246,100 @@ void SalesLoadFirstRows(benchmark::State& state) {
     state.counters["bytes_per_row"] = total ? double(held) / total : 0;
 }
 BENCHMARK(SalesLoadFirstRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Generated customers in the default layout's seven fields, complete at open.
+class GeneratedCustomers : public LookupRecordSet {
+public:
+    void open(const QByteArray&, const QList<QByteArray>&) override {
+        for (const char* n : {"Customer", "Name", "Address1", "City", "ST", "Zip", "Phone"})
+            cols.push_back(OdbcColumn{QLatin1String(n), 12, 0});
+        store.reset(int(cols.size()));
+        quint32 seed = 11;
+        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        for (int i = 1; i <= Products; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            const QByteArray cells[] = {"D" + n.rightJustified(6, '0'),
+                                        (i % 10 == 0 ? "BOLT SUPPLY " : "CUSTOMER ") + n,
+                                        QByteArray::number(next() % 999) + " MAIN ST",
+                                        "CITY " + QByteArray::number(next() % 50), "IL",
+                                        "6" + QByteArray::number(next() % 10000).rightJustified(4, '0'),
+                                        "555-" + QByteArray::number(next() % 10000).rightJustified(4, '0')};
+            for (const QByteArray& c : cells) store.addCell(c, false);
+        }
+    }
+    const RowStore& rows() const override { return store; }
+    const QVector<OdbcColumn>& fields() const override { return cols; }
+
+private:
+    RowStore store;
+    QVector<OdbcColumn> cols;
+};
+
+CommandBar* custBar() { return dataform().YarCustBar->activeMenuBar(); }
+
+// The Name box (box 2) over 100,000 generated customers, all words.
+void FilterCustRowsAllWords(benchmark::State& state) {
+    static const bool loaded = [] {
+        setLookupRecordSetFactory([] { return std::make_unique<GeneratedCustomers>(); });
+        EMULMAIN& e = emul();
+        e.layoutrecord.clear();
+        e.custloaded = 0;
+        CustLoad();
+        setLookupRecordSetFactory(nullptr);
+        return true;
+    }();
+    (void)loaded;
+    const std::vector<QString> keystrokes = {"B", "BO", "BOLT", "BOLT+", "BOLT+S", "BOLT+SUP", "BOLT+SUPPLY"};
+    size_t i = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        custBar()->control(5)->setText(keystrokes[i++ % keystrokes.size()]);
+        FilterCustRows();
+        rows = dataform().custgrid->rowCount();
+    }
+    custBar()->control(5)->setText(QString());
+    state.counters["rows"] = rows;
+}
+BENCHMARK(FilterCustRowsAllWords)->Unit(benchmark::kMillisecond);
+
+// CustLoad over the real driver until its first rows are painted.
+void CustLoadFirstPaintedRows(benchmark::State& state) {
+    QString why;
+    const QString dsn = odbcDsn(&why);
+    if (dsn.isEmpty()) {
+        state.SkipWithError(why.toStdString().c_str());
+        return;
+    }
+    EMULMAIN& e = emul();
+    e.dsnfile = dsn;
+    e.odbcuser = QStringLiteral("kez");
+    e.odbcpassword = QStringLiteral("kezpw");
+    for (int p = 3; p <= 15; p += 2) custBar()->control(p)->setText(QString());
+    ReportList* g = dataform().custgrid;
+    g->resize(900, 400);
+    int first = 0, total = 0;
+    size_t held = 0;
+    for (auto _ : state) {
+        e.custloaded = 0;
+        e.layoutrecord.clear();
+        QElapsedTimer t;
+        t.start();
+        CustLoad();
+        g->viewport()->repaint();
+        first = g->rowCount();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        const LookupRecordSet* rs = codeLookup(CodeLookupKind::Customer).rs.get();
+        waitFor([&] { return rs && g->rowCount() == rs->recordCount() && rs->recordCount() >= Products; }, 120000);
+        total = g->rowCount();
+        held = rs ? rs->rows().bytesUsed() + size_t(total) * sizeof(int) * 2 : 0;
+        state.ResumeTiming();
+    }
+    state.counters["first_pass_rows"] = first;
+    state.counters["rows"] = total;
+    state.counters["bytes_per_row"] = total ? double(held) / total : 0;
+}
+BENCHMARK(CustLoadFirstPaintedRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -40,4 +40,9 @@ struct LookupsState {
     QByteArray catsql;
     QByteArray prodsortcaption;
     QByteArray prodsortorder;
+    // The sort of the customer and vendor record sets for their grid fills: the first
+    // caption of the lookup's columns, and the customers' order ("ASC" or "DESC").
+    QByteArray custsortcaption;
+    QByteArray custsortorder;
+    QByteArray vendsortcaption;
 };

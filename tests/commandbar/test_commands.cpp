@@ -98,6 +98,11 @@ TEST_F(Commands, LookupGuards) {
     click(1089);
     EXPECT_TRUE(timingLogText().mid(logged).contains(" Product Load started. "));
     e.hostversion = 5;  // only the product lookup looks at the host's level
+    // The customer and vendor lookups load too; their fills find no rows to sort.
+    for (const char* name : {"cust", "vend"}) {
+        prompts.expectMsg(QStringLiteral(" in load%1 ").arg(QLatin1String(name)), vbIgnore);
+        for (int i = 0; i < 2; ++i) prompts.expectMsg(QStringLiteral(" in filter%1_error").arg(QLatin1String(name)), vbIgnore);
+    }
     click(1090);
     click(1091);
     EXPECT_EQ(e.custloaded, 1);

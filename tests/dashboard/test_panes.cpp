@@ -110,8 +110,13 @@ TEST_F(Panes, ActionsInTheirOrder) {
         {8, 13, false},  {9, 13, false}, {10, 13, false}, {5, 16, true}, {1, 16, true}, {1, 6, true},
         {6, 6, true},    {3, 15, false}, {3, 17, false}, {1, 8, false},  {6, 15, false},
     };
-    // Opening pane 8 loads the product lookup (here without a file DSN to query through).
+    // Opening pane 8 loads the product lookup, 9 and 10 the customer and vendor lookups
+    // (here without a file DSN to query through: their fills find no rows to sort).
     prompts.expectMsg(QStringLiteral(" in loadprod "), vbIgnore);
+    for (const char* name : {"cust", "vend"}) {
+        prompts.expectMsg(QStringLiteral(" in load%1 ").arg(QLatin1String(name)), vbIgnore);
+        for (int i = 0; i < 2; ++i) prompts.expectMsg(QStringLiteral(" in filter%1_error").arg(QLatin1String(name)), vbIgnore);
+    }
     for (const Row& r : rows) {
         bool cancel = false;
         dockingpane1_action(r.action, pane(r.pane), nullptr, cancel);
@@ -158,6 +163,8 @@ TEST_F(Panes, ActionsInTheirOrder) {
     EXPECT_EQ(d.DockingPane1->dockWidgetArea(prod), Qt::RightDockWidgetArea);
     EXPECT_TRUE(prod->closed());
     cancel = false;
+    e.custpanewidth = 300;  // the customer load took the layout's size; this one is the test's
+    e.custpaneheight = 200;
     dockingpane1_action(8, pane(9), nullptr, cancel);
     EXPECT_EQ(pane(9)->minTrackSize(), QSize(300, 200));
 }

@@ -30,11 +30,19 @@ void FakeRecordSet::open(const QByteArray& text, const QList<QByteArray>& bound)
     const bool cat = text.contains("CAT_MAST");
     const bool sales = text.contains("FROM SALES_4");
     if (t->openFails) throw *t->openFails;
-    const FakeTable& first = sales ? t->salesFirst : cat ? t->catFirst : t->prodFirst;
-    cols = first.fields;
+    const FakeTable* first = sales ? &t->salesFirst : cat ? &t->catFirst : &t->prodFirst;
+    const FakeTable* rest = sales ? &t->salesLater : cat ? &t->catLater : &t->prodLater;
+    if (text.contains("FROM CUST_MAST")) {
+        first = &t->custFirst;
+        rest = &t->custLater;
+    } else if (text.contains("FROM VEND_MAST")) {
+        first = &t->vendFirst;
+        rest = &t->vendLater;
+    }
+    cols = first->fields;
     store.reset(int(cols.size()));
-    append(store, first);
-    later = sales ? t->salesLater : cat ? t->catLater : t->prodLater;
+    append(store, *first);
+    later = *rest;
     if (t->completeAtOnce) {
         // As a worker's completion: queued, raised by the next turn of the event loop.
         auto* self = this;

@@ -50,6 +50,8 @@ protected:
     FakeTable prodFirst, prodLater, catFirst, catLater;
     // The sales history's query (SALES_4).
     FakeTable salesFirst, salesLater;
+    // The customer and vendor queries' answers.
+    FakeTable custFirst, custLater, vendFirst, vendLater;
     // Completion raised through the event loop right after open (a small table).
     bool completeAtOnce = false;
     // open() fails with this error.
