@@ -4,7 +4,8 @@
 // (tests/artifacts/lookup-customers.png); the mouse double-clicks customer C100 (no data
 // screen: "$C" and the code); X opens the vendor lookup on V100, double-clicked the same
 // way; once the host shows a data screen, a click on each lookup's row sends the code
-// alone. kezhost checks every byte. The work runs in a child of this test program on its
+// alone, and so does a click on the newest sale of customer C100 in the product
+// lookup's sales history, which the host's X PC100| opens. kezhost checks every byte. The work runs in a child of this test program on its
 // own X server.
 #include "support/fixtures.h"
 #include "support/kezhost_process.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -118,6 +120,17 @@ int runChild() {
         waitUntil([] { return false; }, 500);
         found << QStringLiteral("VendClick=%1").arg(mouseOnRow(d.vendgrid, QStringLiteral("V100"), false));
         found << QStringLiteral("VendPicked=%1").arg(waitUntil([] { return paneHidden(VendPaneId); }, 5000));
+
+        // X PC100|: the product lookup with the customer's sales history, newest first.
+        ReportList* sales = d.Sales4Grid;
+        const bool history = waitUntil([&] { return emul().salesloaded == 1 && sales->rowCount() > 0; }, 60000);
+        found << QStringLiteral("Sales=%1").arg(sales->rowCount());
+        if (history) {
+            d.ProdTab->setCurrentWidget(sales);
+            waitUntil([] { return false; }, 500);
+            QTest::mouseClick(sales->viewport(), Qt::LeftButton, {}, sales->cellRect(0, 0).center());
+            found << QStringLiteral("SalesPicked=%1").arg(waitUntil([] { return paneHidden(ProdPaneId); }, 5000));
+        }
     }
     waitUntil([] { return false; }, 1000);
     return finish();
@@ -204,6 +217,7 @@ TEST_F(LookupPicksE2E, MouseGesturesOnTheCustomerAndVendorLookups) {
     EXPECT_EQ(seen.value(QStringLiteral("DataScreen")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("CustPicked")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("VendPicked")), QStringLiteral("1")) << context;
+    EXPECT_EQ(seen.value(QStringLiteral("SalesPicked")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("Prompts")), QString()) << context;
     const QString line = host.waitForEvent(QStringLiteral("scenario "), 20000);
     EXPECT_TRUE(line.contains(QLatin1String("scenario passed"))) << line.toStdString() << host.errorOutput().toStdString();
