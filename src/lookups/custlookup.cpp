@@ -11,6 +11,7 @@
 #include "app/vb.h"
 #include "dashboard/dashpanes.h"
 #include "link/senddata.h"
+#include "lookups/lookupgrid.h"
 #include "lookups/lookuplayout.h"
 #include "lookups/lookups.h"
 #include "lookups/lookupsort.h"
@@ -22,10 +23,7 @@
 #include "shell/kez.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <optional>
 
 namespace {
@@ -174,58 +172,6 @@ ErrorDetail trailingBlankInLog(const char* name) {
 void doubleClick(const Side& s, int row);
 bool pickRow(const Side& s, int row);
 
-// Grid gestures: a release picks; a double-click raises the double-click event unless
-// its first click picked (the pane is gone by then); Enter picks the current row.
-class RowGestures : public QObject {
-public:
-    RowGestures(const Side& side, QObject* parent) : QObject(parent), s(side) {}
-
-protected:
-    bool eventFilter(QObject* o, QEvent* ev) override {
-        // The handlers trap nothing of their own; nothing may leave through Qt either.
-        try {
-            return gesture(o, ev);
-        } catch (...) {
-            return false;
-        }
-    }
-
-private:
-    bool gesture(QObject* o, QEvent* ev) {
-        ReportList* g = dataform().*s.grid;
-        if (!g) return false;
-        CodeLookup& L = codeLookup(s.kind);
-        if (o == g->viewport() && ev->type() == QEvent::MouseButtonPress) {
-            L.releaseEndsDoubleClick = false;
-        } else if (o == g->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-            auto* me = static_cast<QMouseEvent*>(ev);
-            L.releaseEndsDoubleClick = true;
-            if (!L.lastReleasePicked) {
-                const ReportList::Hit h = g->hitTest(me->position().toPoint());
-                if (h.row >= 0 && h.itemIndex >= 0) doubleClick(s, h.row);
-            }
-            L.lastReleasePicked = false;
-        } else if (o == g->viewport() && ev->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(ev);
-            const bool endsDouble = L.releaseEndsDoubleClick;
-            L.releaseEndsDoubleClick = false;
-            const ReportList::Hit h = g->hitTest(me->position().toPoint());
-            L.lastReleasePicked = false;
-            if (h.row >= 0 && h.itemIndex >= 0 && !endsDouble && me->button() == Qt::LeftButton)
-                L.lastReleasePicked = pickRow(s, h.row);
-        } else if (o == g && ev->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(ev);
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                if (g->currentIndex().isValid()) pickRow(s, g->currentIndex().row());
-                return true;
-            }
-        }
-        return false;
-    }
-
-    const Side& s;
-};
-
 void wireGrid(const Side& s) {
     CodeLookup& L = codeLookup(s.kind);
     ReportList* g = dataform().*s.grid;
@@ -250,9 +196,10 @@ void wireGrid(const Side& s) {
     }();
     (void)atExit;
     g->setStore(&L.store);
-    auto* gestures = new RowGestures(s, g);
-    g->viewport()->installEventFilter(gestures);
-    g->installEventFilter(gestures);
+    GridGestureHandlers h;
+    h.pick = [kind](int row, int) { return pickRow(sideOf(kind), row); };
+    h.doubleClick = [kind](int row, int) { doubleClick(sideOf(kind), row); };
+    installGridGestures(g, std::move(h));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Widths the operator drags are the columns' widths (the layout save reads them).
     QObject::connect(g->header(), &QHeaderView::sectionResized, g, [g](int pos, int, int size) {
@@ -262,20 +209,6 @@ void wireGrid(const Side& s) {
 }
 
 // ------------------------------------------------------------------ loading
-
-void labelSearchBoxes(const Side& s, const UniDynArray& l) {
-    for (int k = 1; k <= 7; ++k) {
-        const QString c = win1252ToString(l.Value(s.boxes, k));
-        CommandBarControl* label = barControl(s, 2 * k);
-        CommandBarControl* edit = barControl(s, 2 * k + 1);
-        label->setCaption(c);
-        label->setTooltip(c);
-        edit->setCaption(QStringLiteral("Filter ") + c);
-        label->setVisible(!c.isEmpty());
-        edit->setVisible(!c.isEmpty());
-        if (!c.isEmpty()) edit->setWidth(SearchEditWidth);
-    }
-}
 
 // A column width in twips as pixels; an empty width is no number either.
 int columnPixels(const QByteArray& twips) {
@@ -390,7 +323,10 @@ void fullLoad(const Side& s) {
     }
     if (superseded()) return;
     op.steps({
-        [&] { labelSearchBoxes(s, layout()); },
+        [&] {
+            if (!(dataform().*s.bar)) throw notSet();
+            labelLookupSearchBoxes(dataform().*s.bar, layout(), s.boxes, SearchEditWidth);
+        },
         [&] { takeLayoutSizes(layout(), s.paneWidth, s.paneHeight, e.*s.panewidth, e.*s.paneheight); },
         [&] {
             if (DockPane* pane = findPane(s.paneId)) pane->setMinTrackSize({e.*s.panewidth, e.*s.paneheight});
@@ -706,7 +642,6 @@ void resetCodeLookups() {
         L.store.clear();
         L.rs.reset();
         L.opened = L.fetchFailed = false;
-        L.lastReleasePicked = L.releaseEndsDoubleClick = false;
     }
 }
 

@@ -79,8 +79,6 @@ struct CodeLookup {
     int loadGeneration = 0;
     CodeGridStore store;
     QPointer<ReportList> grid;
-    bool lastReleasePicked = false;
-    bool releaseEndsDoubleClick = false;
 };
 CodeLookup& codeLookup(CodeLookupKind kind);
 // Drops both lookups' record sets and rows (a new grid, or tests).

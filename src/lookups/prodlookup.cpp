@@ -12,6 +12,7 @@
 #include "dashboard/dashpanes.h"
 #include "hostdb/hostdb.h"
 #include "link/senddata.h"
+#include "lookups/lookupgrid.h"
 #include "lookups/lookuplayout.h"
 #include "lookups/lookups.h"
 #include "platform/commandbars/commandbars.h"
@@ -20,10 +21,7 @@
 #include "shell/kez.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <unordered_set>
@@ -135,20 +133,6 @@ void placeTabs(const UniDynArray& l) {
                                                                                     : QTabWidget::North);
 }
 
-void labelSearchBoxes(const UniDynArray& l) {
-    for (int k = 1; k <= 7; ++k) {
-        const QString c = win1252ToString(l.Value(layoutattr::ProdBoxes, k));
-        CommandBarControl* label = prodBar(2 * k);
-        CommandBarControl* edit = prodBar(2 * k + 1);
-        label->setCaption(c);
-        label->setTooltip(c);
-        edit->setCaption(QStringLiteral("Filter ") + c);
-        label->setVisible(!c.isEmpty());
-        edit->setVisible(!c.isEmpty());
-        if (!c.isEmpty()) edit->setWidth(65);
-    }
-}
-
 // Starts one query (the load protocol): the record set replaces the previous one,
 // whose batches and completion are then dropped.
 void startQuery(std::unique_ptr<LookupRecordSet>& rs, void (*complete)(const AppError*), const QByteArray& startLine,
@@ -193,53 +177,6 @@ void mouseUpAt(int record, int itemIndex) {
     refreshGrid();
 }
 
-// Grid gestures: a release picks and then reports the release for the same cell; a
-// double-click whose first click picked raises nothing; Enter picks.
-class GridGestures : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* ev) override {
-        ReportList* g = dataform().prodgrid;
-        if (!g) return false;
-        ProdLookup& p = prodLookup();
-        if (o == g->viewport() && ev->type() == QEvent::MouseButtonPress) {
-            // A new click: whatever ended the last double-click is over.
-            p.releaseEndsDoubleClick = false;
-        } else if (o == g->viewport() && ev->type() == QEvent::MouseButtonDblClick) {
-            auto* me = static_cast<QMouseEvent*>(ev);
-            p.releaseEndsDoubleClick = true;
-            if (!p.lastReleasePicked) {
-                const ReportList::Hit h = g->hitTest(me->position().toPoint());
-                if (h.row >= 0 && h.itemIndex >= 0) prodgrid_DoubleClickRow(h.row, h.itemIndex);
-            }
-            p.lastReleasePicked = false;
-        } else if (o == g->viewport() && ev->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(ev);
-            const ReportList::Hit h = g->hitTest(me->position().toPoint());
-            const bool endsDouble = p.releaseEndsDoubleClick;
-            p.releaseEndsDoubleClick = false;
-            if (h.row < 0 || h.itemIndex < 0) return false;
-            const int record = g->recordOfRow(h.row);
-            p.lastReleasePicked = false;
-            if (!endsDouble && me->button() == Qt::LeftButton) p.lastReleasePicked = prodgrid_PickRow(h.row, h.itemIndex);
-            if (record >= 0) mouseUpAt(record, h.itemIndex);
-        } else if (o == g && ev->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(ev);
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                const QModelIndex cur = g->currentIndex();
-                if (cur.isValid()) {
-                    const int item = g->reportModel()->columns[size_t(cur.column())].itemIndex;
-                    prodgrid_PickRow(cur.row(), item);
-                }
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
 void wireGrid() {
     ProdLookup& p = prodLookup();
     ReportList* g = dataform().prodgrid;
@@ -263,9 +200,12 @@ void wireGrid() {
     p.store.context = currentContext;
     p.store.notePrice = schedulePricing;
     g->setStore(&p.store);
-    auto* gestures = new GridGestures(g);
-    g->viewport()->installEventFilter(gestures);
-    g->installEventFilter(gestures);
+    // A release picks and then reports the release for the same cell.
+    GridGestureHandlers h;
+    h.pick = prodgrid_PickRow;
+    h.doubleClick = prodgrid_DoubleClickRow;
+    h.released = mouseUpAt;
+    installGridGestures(g, std::move(h));
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -284,7 +224,6 @@ void resetProdLookup() {
     p.store.clear();
     p.RSPROD.reset();
     p.rscat.reset();
-    p.lastReleasePicked = p.releaseEndsDoubleClick = false;
 }
 
 // ------------------------------------------------------------------ shared with the sales history
@@ -879,7 +818,7 @@ void prodload() {
                 if (DockPane* pane = findPane(ProdPaneId)) pane->setMinTrackSize({e.prodpanewidth, e.prodpaneheight});
             },
             [] { placeTabs(layout()); },
-            [] { labelSearchBoxes(layout()); },
+            [] { labelLookupSearchBoxes(dataform().YarProdBar, layout(), layoutattr::ProdBoxes, 65); },
             [] { loadprod(); },
         }))
         return;

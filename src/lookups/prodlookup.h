@@ -131,9 +131,6 @@ struct ProdLookup {
     QPointer<QTimer> pricingTimer;
     // The grid the lookup is wired to; a new Dataform's grid starts the lookup afresh.
     QPointer<ReportList> grid;
-    // The click that ended a pick: its double-click raises nothing.
-    bool lastReleasePicked = false;
-    bool releaseEndsDoubleClick = false;
 };
 ProdLookup& prodLookup();
 // Drops the record sets, rows and pending prices (a new grid, or tests).
