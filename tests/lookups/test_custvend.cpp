@@ -377,7 +377,19 @@ TEST_F(CodeLookupTest, FailedFetchAndRefusedConnection) {
     EXPECT_EQ(e.custloaded, 0);
     EXPECT_TRUE(logText().mid(from).contains(" Customer Load Completed. "));
 
+    // A pane size beyond 16 bits: reported under the opening's own name (no blank after it).
+    UniDynArray l(custop());
+    l.SetField(39, "70000");
+    layout(l.Text());
+    e.custloaded = 0;
+    prompts.expectMsg(QStringLiteral("ERROR 6 Overflow in CustLoad"), vbIgnore);
+    CustLoad();
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(e.custloaded, 1);
+
     // The connection refused: the loader reports it, the fill finds no open record set.
+    layout(custop());
+    e.custloaded = 0;
     openFails = AppError(-2147467259, QStringLiteral("ODBC error 08001: refused"));
     prompts.expectMsg(QStringLiteral("ERROR -2147467259 ODBC error 08001: refused in loadcust "), vbIgnore);
     prompts.expectMsg(QStringLiteral(" in filtercust_error"), vbIgnore);
