@@ -125,27 +125,40 @@ void postToUi(std::function<void()> fn) {
 }
 
 void runOnWorker(const std::function<void()>& fn) {
+    // The UI thread may see done and leave (destroying its loop) before the worker
+    // would wake the loop: done and the loop pointer change together under the mutex,
+    // so the worker never posts to a loop that is gone.
     struct State {
-        std::atomic<bool> done{false};
+        QMutex mutex;
+        bool done = false;
+        QEventLoop* loop = nullptr;
         std::optional<AppError> error;
     };
     auto state = std::make_shared<State>();
     QEventLoop loop;
-    QPointer<QEventLoop> loopPtr(&loop);
-    QEventLoop* target = &loop;
-    postToWorker([state, fn, target] {
+    state->loop = &loop;
+    postToWorker([state, fn] {
+        std::optional<AppError> error;
         try {
             fn();
         } catch (const AppError& e) {
-            state->error = e;
+            error = e;
         } catch (const std::exception& e) {
-            state->error = AppError(errnum::AdoProviderError, QString::fromLocal8Bit(e.what()));
+            error = AppError(errnum::AdoProviderError, QString::fromLocal8Bit(e.what()));
         }
+        const QMutexLocker lock(&state->mutex);
+        state->error = std::move(error);
         state->done = true;
-        // The loop lives until done is seen on the UI thread, which needs this event.
-        QMetaObject::invokeMethod(target, "quit", Qt::QueuedConnection);
+        if (state->loop) QMetaObject::invokeMethod(state->loop, "quit", Qt::QueuedConnection);
     });
-    waitInLoop(loop, [&] { return state->done.load(); });
+    waitInLoop(loop, [&] {
+        const QMutexLocker lock(&state->mutex);
+        return state->done;
+    });
+    {
+        const QMutexLocker lock(&state->mutex);
+        state->loop = nullptr;
+    }
     if (state->error) throw *state->error;
 }
 
