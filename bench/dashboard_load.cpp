@@ -1,6 +1,6 @@
 // A dashboard refresh against the test host's gateway and database (the real driver
-// manager and SQLite ODBC driver): 5,000 shortcuts, 5,000 history rows, 100 key
-// indicators and two 500-point charts. Counters: the longest gap between ticks of a
+// manager and SQLite ODBC driver): 5,000 shortcuts, 5,000 history rows, 5,000 tasks,
+// 100 key indicators and two 500-point charts. Counters: the longest gap between ticks of a
 // 5 ms timer on the UI thread while the refresh runs (target: at most 50 ms), also
 // with 250 ms added to every statement (10 indicators then); the refresh itself
 // (target: under 1.5 s without the delay).
@@ -43,8 +43,9 @@ public:
 };
 QuietPrompter quiet;
 
-// The operator's rows: BIG with 5,000 shortcuts and history rows, indicators and two
-// 500-point charts; SLOW the same with 10 indicators.
+// The operator's rows: BIG with 5,000 shortcuts, history rows and tasks (half of them
+// past), indicators and two 500-point charts; SLOW the same with 50 of each and 10
+// indicators.
 void fillDatabase() {
     OdbcConnection c;
     c.open(DashConnectionString());
@@ -68,6 +69,10 @@ void fillDatabase() {
             c.exec(QStringLiteral("INSERT INTO OPERATOR_HISTORY VALUES (?, ?, ?, ?, ?)"),
                    {QString(o + QLatin1Char('*') + n), o, QString(QStringLiteral("H") + n), QString(QStringLiteral("History ") + n),
                     QStringLiteral("2024-03-01 09:00:00")});
+            c.exec(QStringLiteral("INSERT INTO TASK_LISTS VALUES (?, ?, ?, ?, ?, 'N', ?)"),
+                   {QString(o + QLatin1Char('T') + n), QString(QStringLiteral("Task ") + n),
+                    QStringLiteral("%1/%2/%3").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i % 2 ? 2099 : 2001),
+                    i % 3 ? QStringLiteral("09:30 am") : QStringLiteral(" 2:00pm"), o, QStringLiteral("OPEN")});
         }
         for (int i = 0; i < (big ? 100 : 10); ++i)
             c.exec(QStringLiteral("INSERT INTO OPERATOR_DASHBOARD_IND VALUES (?, ?, ?, ?, 'D', '', 'A', 'B', 'C', 'D')"),
@@ -113,7 +118,8 @@ Run refresh(const QString& op) {
 }
 
 void check(benchmark::State& state, const QString& op, int rows) {
-    if (dataform().dashcutlist->rowCount() != rows || emul().dashdefault != 1)
+    if (dataform().dashcutlist->rowCount() != rows || dataform().dashtasklist->rowCount() != rows ||
+        emul().dashdefault != 1)
         state.SkipWithError(("the refresh did not load: " + quiet.last.toStdString()).c_str());
     (void)op;
 }

@@ -32,8 +32,9 @@ public:
     FitOnResize(QWidget* box, ReportList* list) : QObject(list), list(list) { box->installEventFilter(this); }
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Resize) {
-            // The key indicator box has a rule of its own when it is resized.
+            // The key indicator and task boxes have rules of their own when resized.
             if (list->objectName() == QLatin1String("dashkeylist")) dash::dashkeyResize();
+            else if (list->objectName() == QLatin1String("dashtasklist")) dashtaskframeResize();
             else dash::fitList(list);
         }
         return QObject::eventFilter(o, e);

@@ -179,11 +179,6 @@ void deleteTask(OdbcConnection& c, const QString& number) {
     c.exec(QStringLiteral("DELETE FROM TASK_LISTS WHERE Z_ID = ?"), {number});
 }
 
-OdbcLogin taskConnection() {
-    const EMULMAIN& e = emul();
-    return OdbcLogin{e.dsnfile, e.odbcuser, e.odbcpassword};
-}
-
 // ---- records
 
 QColor taskPastColor() { return QColor(247, 136, 158); }

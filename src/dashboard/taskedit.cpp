@@ -6,6 +6,7 @@
 #include "app/prompter.h"
 #include "app/ui.h"
 #include "dashboard/dashboard.h"
+#include "dashboard/dashdata.h"
 #include "dashboard/tasks.h"
 #include "platform/odbc/odbcworker.h"
 #include "platform/reportlist/reportlist.h"
@@ -101,7 +102,7 @@ void taskedit::tasksave_Click() {
     bool refused = false;
 
     if (!op.steps({
-            [&] { c.open(taskConnection()); },
+            [&] { c.open(DashConnectionString()); },
             [&] { past = taskStampPast(TaskStamp(D, T), taskNow()); },
             [&] {
                 if (isNew) {

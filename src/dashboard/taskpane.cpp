@@ -7,6 +7,7 @@
 #include "app/prompter.h"
 #include "app/ui.h"
 #include "dashboard/dashboard.h"
+#include "dashboard/dashdata.h"
 #include "dashboard/taskedit.h"
 #include "link/senddata.h"
 #include "platform/odbc/odbcworker.h"
@@ -169,7 +170,7 @@ void taskadd_Click() {
     bool past = false;
     QString number;
     op.steps({
-        [&] { c.open(taskConnection()); },
+        [&] { c.open(DashConnectionString()); },
         [&] { past = taskStampPast(TaskStamp(D, T), taskNow()); },
         [&] { number = taskNumberText(takeTaskNumber(c)); },
         [&] {
@@ -236,7 +237,7 @@ void dashtasklist_MouseUp(int x, int y) {
         list->populate();  // the shown rows never point past the records while the delete runs
         OdbcConnection c;
         op.steps({
-            [&] { c.open(taskConnection()); },
+            [&] { c.open(DashConnectionString()); },
             [&] { deleteTask(c, number); },
             [&] { c.close(); },
             [&] { list->populate(); },

@@ -17,7 +17,6 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class ReportList;
-struct OdbcLogin;
 struct ReportRecord;
 
 // ---- dates and times of tasks (pure; computing never fails)
@@ -58,8 +57,6 @@ void insertTask(OdbcConnection& c, const QString& number, const QString& text, c
 void updateTask(OdbcConnection& c, const QString& number, const QString& text, const QString& date,
                 const QString& time, const QString& op);
 void deleteTask(OdbcConnection& c, const QString& number);
-// The connection every task action opens.
-OdbcLogin taskConnection();
 
 // ---- records of dashtasklist
 

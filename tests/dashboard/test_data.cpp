@@ -9,8 +9,13 @@
 #include "app/ui.h"
 #include "commands/reportform.h"
 #include "commands/reports.h"
+#include "commandbar/widgetcolors.h"
+#include "commandbar/yarsettings.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
+#include "dashboard/dashpanes.h"
+#include "dashboard/taskedit.h"
+#include "dashboard/tasks.h"
 #include "link/kezlogin.h"
 #include "platform/chart/chart.h"
 #include "platform/commandbars/commandbars.h"
@@ -22,12 +27,17 @@
 #include "support/kezhost_process.h"
 #include "support/loopbackhost.h"
 
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -239,6 +249,9 @@ TEST_F(DashData, LoadWritesItsTimingLinesInOrderAndFillsEachListOnce) {
         QStringLiteral(" KPI MarginSQL Command: SELECT 0.24 AS DAILY, 0.27 AS MTD, 0.26 AS YTD, 0.25 AS LYTD"),
         QStringLiteral(" KPI Margin completed. "),
         QStringLiteral(" KPI Load Completed. "),
+        QStringLiteral(" Task Load Started. "),
+        QStringLiteral(" Task SQL Command: SELECT * FROM  TASK_LISTS WHERE OPERATOR = ? AND COMPLETE = 'N' "),
+        QStringLiteral(" Task Load Completed. "),
         QStringLiteral(" Dashboard Load completed. "),
     };
     for (int round = 0; round < 2; ++round) {
@@ -443,6 +456,106 @@ TEST(KpiFigure, FormatsByLetter) {
     for (const Row& r : rows) EXPECT_EQ(kpiFigure(r.v, QLatin1String(r.format)), QLatin1String(r.text)) << r.text;
     EXPECT_THROW(kpiFigure(QStringLiteral("abc"), QStringLiteral("D")), AppError);
     QLocale::setDefault(QLocale::c());
+}
+
+// --- tasks -------------------------------------------------------------------------------------
+
+// The test host's tasks of OP1 are dated from the day its database was built: yesterday
+// (status HOLD), tomorrow (NEW), today at 8:00am, no due date (empty, null), completed,
+// an apostrophe, a line break, another operator's.
+TEST_F(DashData, TaskLoadSkipsUndatedAndCompletedRowsAndMarksPastTasks) {
+    const QDate today = QDate::currentDate();
+    QDateTime now(today, QTime(8, 0, 0));
+    setTaskClock([&now] { return now; });
+    Dataform& d = dataform();
+    ReportList* list = d.dashtasklist;
+    taskPane().taskcalendar->setDate(today.addDays(-30));
+    const QStringList log = load(QStringLiteral("OP1"));
+    const qsizetype start = log.indexOf(QStringLiteral(" Task Load Started. "));
+    ASSERT_GE(start, 0) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.mid(start + 2, 2), QStringList({QStringLiteral(" Task Load Completed. "),
+                                                  QStringLiteral(" Dashboard Load completed. ")}));
+
+    // Captions 0 to 6; the key column keeps its own and stays unseen.
+    QStringList captions;
+    for (int i = 0; i < 8; ++i) captions << list->column(i)->caption;
+    EXPECT_EQ(captions, QStringList({"Date", "Time", "Description", "Status", "Delete", "Outlook", "Task Number",
+                                     "Column 7"}));
+    EXPECT_EQ(list->column(TaskItem::Key)->width, 0);
+    EXPECT_EQ(taskPane().taskcalendar->date(), today);
+
+    const auto day = [&](int offset) { return today.addDays(offset).toString(QStringLiteral("MM/dd/yyyy")); };
+    EXPECT_EQ(column(list, TaskItem::Number), QStringList({"0000031", "0000032", "0000033", "0000037", "0000038"}));
+    EXPECT_EQ(column(list, TaskItem::Date), QStringList({day(-1), day(1), day(0), day(1), day(2)}));
+    EXPECT_EQ(column(list, TaskItem::Time), QStringList({"09:00 am", " 2:30pm", "8:00am", "14:00", ""}));
+    // Due yesterday: "Past" over the host's status, on the past colour; exactly 8:00 is not past.
+    EXPECT_EQ(column(list, TaskItem::Status), QStringList({"Past", "NEW", "", "", ""}));
+    EXPECT_EQ(list->itemAt(0, TaskItem::Status)->back, taskPastColor());
+    EXPECT_FALSE(list->itemAt(1, TaskItem::Status)->back.isValid());
+    EXPECT_EQ(list->text(3, TaskItem::Text), QStringLiteral("Ring O'Brien at the depot"));
+    EXPECT_EQ(list->text(4, TaskItem::Text), QStringLiteral("Pallets\r\nsecond line"));
+    // The key: 24-hour text gets 12 added; no start time counts as 8:00am.
+    const QString y1 = today.addDays(1).toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_EQ(list->text(3, TaskItem::Key), y1 + QStringLiteral("2600"));
+    EXPECT_EQ(list->text(4, TaskItem::Key), today.addDays(2).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("0800"));
+    // The decorations of a loaded record.
+    const ReportItem* remove = list->itemAt(1, TaskItem::Remove);
+    EXPECT_EQ(remove->icon, 4);
+    EXPECT_EQ(remove->tooltip, QStringLiteral("Remove Task"));
+    EXPECT_EQ(remove->alignment, ReportList::IconAlignment);
+    EXPECT_EQ(remove->back, backColor(yarSettings().ActiveDashcoloralt));
+    EXPECT_EQ(list->itemAt(1, TaskItem::Export)->icon, 7);
+    EXPECT_EQ(list->itemAt(1, TaskItem::Text)->tooltip, QStringLiteral("Click to Edit Task"));
+    EXPECT_EQ(list->itemAt(1, TaskItem::Number)->tooltip, QStringLiteral("Click to Maintain Task in Kez."));
+
+    // One second later today's task is past; a task the host completed is gone.
+    now = QDateTime(today, QTime(8, 0, 1));
+    sql({QStringLiteral("UPDATE TASK_LISTS SET COMPLETE = 'Y' WHERE Z_ID = '0000032'")});
+    load(QStringLiteral("OP1"));
+    EXPECT_EQ(column(list, TaskItem::Number), QStringList({"0000031", "0000033", "0000037", "0000038"}));
+    EXPECT_EQ(column(list, TaskItem::Status), QStringList({"Past", "Past", "", ""}));
+
+    // An operator without tasks: an empty list, the captions and today's date all the same.
+    taskPane().taskcalendar->setDate(today.addDays(5));
+    list->setColumnCaption(0, QStringLiteral("old"));
+    load(QStringLiteral("OPK"));
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(list->column(0)->caption, QStringLiteral("Date"));
+    EXPECT_EQ(taskPane().taskcalendar->date(), today);
+    setTaskClock({});
+}
+
+TEST_F(DashData, TaskEditorSavesItsTaskAfterALoadMovedTheRows) {
+    setTaskClock([] { return QDateTime(QDate::currentDate(), QTime(8, 0, 0)); });
+    Dataform& d = dataform();
+    ReportList* list = d.dashtasklist;
+    load(QStringLiteral("OP1"));
+    showPane(emul().docktaskid);
+    d.dashtaskframe->resize(900, 400);
+    list->setGeometry(0, 40, 880, 300);
+    settle();
+    // Opened on 0000037 (row 3); the host completes two tasks above it and a refresh runs.
+    ASSERT_EQ(list->text(3, TaskItem::Number), QStringLiteral("0000037"));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->cellRect(3, TaskItem::Text).center());
+    taskedit* ed = taskeditForm();
+    ASSERT_TRUE(ed->isVisible());
+    sql({QStringLiteral("UPDATE TASK_LISTS SET COMPLETE = 'Y' WHERE Z_ID IN ('0000031', '0000032')")});
+    load(QStringLiteral("OP1"));
+    ASSERT_EQ(list->text(1, TaskItem::Number), QStringLiteral("0000037"));
+    ASSERT_EQ(list->text(3, TaskItem::Number), QString());
+    ed->tasktext->setText(QStringLiteral("Ring O'Brien at noon"));
+    ed->tasktime->setEditText(QStringLiteral(" 12:00pm"));
+    ed->tasksave->click();
+    OdbcConnection c;
+    c.open(DashConnectionString());
+    const OdbcRows rows = c.query(QStringLiteral("SELECT Z_ID, DESCRIPTION, START_TIME FROM TASK_LISTS WHERE "
+                                                 "DESCRIPTION LIKE 'Ring%' OR START_TIME = ' 12:00pm'"));
+    ASSERT_EQ(rows.rows.size(), 1);
+    EXPECT_EQ(rows.rows[0][0].toString(), QStringLiteral("0000037"));
+    EXPECT_EQ(rows.rows[0][1].toString(), QStringLiteral("Ring O'Brien at noon"));
+    EXPECT_EQ(list->text(1, TaskItem::Text), QStringLiteral("Ring O'Brien at noon"));
+    EXPECT_EQ(list->text(1, TaskItem::Time), QStringLiteral(" 12:00pm"));
+    setTaskClock({});
 }
 
 // --- the panes ---------------------------------------------------------------------------------

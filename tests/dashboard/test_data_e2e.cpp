@@ -1,8 +1,10 @@
 // The program against kezhost under Xvfb with the dashboard on for operator OP1: the
 // load checks the ODBC set-up over the gateway, fetches the file DSN and fills the lists
 // and charts through the real driver manager; the screen is photographed
-// (tests/artifacts/dashboard-data.png). The work runs in a child of this test program on
-// its own X server (xvfb-run).
+// (tests/artifacts/dashboard-data.png). Then the Tasks pane is photographed
+// (tests/artifacts/tasks-loaded.png), a task is exported, added and deleted through the
+// pane's own clicks. The work runs in a child of this test program on its own X server
+// (xvfb-run).
 #include "support/fixtures.h"
 #include "support/kezhost_process.h"
 #include "qorbin_sourcedir.h"
@@ -13,21 +15,28 @@
 #include "app/startup.h"
 #include "dashboard/dashdata.h"
 #include "dashboard/dashpanes.h"
+#include "dashboard/tasks.h"
+#include "platform/desktop/desktopshell.h"
+#include "platform/odbc/odbcworker.h"
 #include "platform/chart/chart.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +46,67 @@ namespace {
 constexpr const char* childVar = "QORBIN_DASHDATA_CHILD";
 constexpr const char* resultVar = "QORBIN_DASHDATA_RESULT";
 constexpr const char* shotVar = "QORBIN_DASHDATA_SHOT";
+
+// The Tasks pane after the load: photographed, then a task exported, one added and one
+// deleted through the pane's clicks; what the host's table holds after each.
+void taskActions(QStringList& found, ScriptedPrompter& prompts, const QString& shot) {
+    Dataform& d = dataform();
+    ReportList* list = d.dashtasklist;
+    auto col = [list](int item) {
+        QStringList out;
+        for (int r = 0; r < list->rowCount(); ++r) out << list->text(r, item);
+        return out.join(u',');
+    };
+    found << QStringLiteral("Tasks=") + col(TaskItem::Number) + QLatin1Char('|') + col(TaskItem::Status);
+    showPane(emul().docktaskid);
+    waitUntil([] { return false; }, 800);
+    QWidget* pane = d.dashtaskframe->parentWidget() ? d.dashtaskframe->parentWidget() : d.dashtaskframe;
+    const QRect area(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+    found << QStringLiteral("TaskShot=%1").arg(QGuiApplication::primaryScreen()
+                                                   ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                                   .save(shot)
+                                               ? 1
+                                               : 0);
+    const auto click = [list](const QString& number, int item) {
+        for (int r = 0; r < list->rowCount(); ++r)
+            if (list->text(r, TaskItem::Number) == number) {
+                list->scrollTo(list->model()->index(r, 0));
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, list->cellRect(r, item).center());
+                return true;
+            }
+        return false;
+    };
+    const auto table = [](const QString& number) {
+        OdbcConnection c;
+        c.open(DashConnectionString());
+        const OdbcRows r = c.query(
+            QStringLiteral("SELECT DESCRIPTION, START_TIME, OPERATOR FROM TASK_LISTS WHERE Z_ID = ?"), {number});
+        return r.rows.isEmpty() ? QStringLiteral("none")
+                                : r.rows[0][0].toString() + QLatin1Char('/') + r.rows[0][1].toString() +
+                                      QLatin1Char('/') + r.rows[0][2].toString();
+    };
+    QStringList opened;
+    desktopshell::setOpener([&opened](const QUrl& u) {
+        opened << u.toLocalFile();
+        return true;
+    });
+    click(QStringLiteral("0000032"), TaskItem::Export);
+    QFile vcs(opened.value(0));
+    found << QStringLiteral("Opened=") + QFileInfo(vcs.fileName()).fileName() +
+                 (vcs.open(QIODevice::ReadOnly) && vcs.readAll().contains("SUMMARY:Review open quotes\r\n")
+                      ? QStringLiteral(":summary")
+                      : QString());
+    desktopshell::setOpener(nullptr);
+
+    TaskPane& p = taskPane();
+    p.tasktime->setEditText(QStringLiteral("10:00 am"));
+    p.tasktext->setText(QStringLiteral("Order more pallets"));
+    p.taskadd->click();
+    found << QStringLiteral("Added=") + table(QStringLiteral("0000041")) + QLatin1Char('|') + col(TaskItem::Number);
+    prompts.expectMsg(QStringLiteral("Task 0000041 has been deleted."));
+    click(QStringLiteral("0000041"), TaskItem::Remove);
+    found << QStringLiteral("Deleted=") + table(QStringLiteral("0000041")) + QLatin1Char('|') + col(TaskItem::Number);
+}
 
 int runChild() {
     QStringList found;
@@ -76,6 +146,7 @@ int runChild() {
         const QString shot = qEnvironmentVariable(shotVar);
         QDir().mkpath(QFileInfo(shot).absolutePath());
         found << QStringLiteral("Shot=%1").arg(QGuiApplication::primaryScreen()->grabWindow(0).save(shot) ? 1 : 0);
+        taskActions(found, noted, QFileInfo(shot).absolutePath() + QStringLiteral("/tasks-loaded.png"));
     }
     found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
     write();
@@ -175,5 +246,14 @@ TEST_F(DashboardDataE2E, TheProgramLoadsOperatorOnesDashboardOverTheGateway) {
     EXPECT_EQ(seen.value(QStringLiteral("Pie")), QStringLiteral("2"));
     EXPECT_TRUE(seen.value(QStringLiteral("Prompts")).isEmpty()) << seen.value(QStringLiteral("Prompts")).toStdString();
     EXPECT_EQ(seen.value(QStringLiteral("Shot")), QStringLiteral("1"));
+    // Tasks: the undated, completed and other operator's rows left out; yesterday's is past.
+    const QString open = QStringLiteral("0000031,0000032,0000033,0000037,0000038");
+    EXPECT_TRUE(seen.value(QStringLiteral("Tasks")).startsWith(open + QStringLiteral("|Past,NEW,")))
+        << seen.value(QStringLiteral("Tasks")).toStdString();
+    EXPECT_EQ(seen.value(QStringLiteral("TaskShot")), QStringLiteral("1"));
+    EXPECT_EQ(seen.value(QStringLiteral("Opened")), QStringLiteral("TEMP.VCS:summary"));
+    EXPECT_EQ(seen.value(QStringLiteral("Added")), QStringLiteral("Order more pallets/10:00 am/OP1|") + open +
+                                                       QStringLiteral(",0000041"));
+    EXPECT_EQ(seen.value(QStringLiteral("Deleted")), QStringLiteral("none|") + open);
     host.stop();
 }

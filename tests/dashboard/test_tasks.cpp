@@ -379,15 +379,18 @@ TEST_F(TaskPaneTest, TaskNumberAtAMenuGoesToTheHost) {
 
 TEST_F(TaskPaneTest, ResizeKeepsTheListBelowTheEntryRow) {
     QWidget* box = dataform().dashtaskframe;
+    // The box's own resize runs the rule (no call of ours).
     const auto heightFor = [&](int boxPixels) {
+        list->resize(list->width() - 7, 123);
         box->resize(box->width(), boxPixels);
-        list->resize(list->width(), 123);
-        dashtaskframeResize();
         return list->height();
     };
     // Up to 350 twips the height stays; above, the list takes the box less 350.
-    EXPECT_EQ(heightFor(twipsToPixels(340)), 123);
+    const int at350 = twipsToPixels(350);
+    ASSERT_LE(pixelsToTwips(at350), 350);
+    EXPECT_EQ(heightFor(at350), 123);
     EXPECT_EQ(list->width(), box->width());
+    EXPECT_EQ(heightFor(at350 + 1), twipsToPixels(pixelsToTwips(at350 + 1) - 350));
     EXPECT_EQ(heightFor(100), twipsToPixels(pixelsToTwips(100) - 350));
 }
 

@@ -140,12 +140,29 @@ CREATE TABLE TASK_LISTS (
   COMPLETE TEXT DEFAULT 'N',
   stat_code TEXT
 );
-INSERT INTO TASK_LISTS VALUES ('0000001', 'Call supplier about back order', '03/04/2024', '09:00 am', 'OP1', 'N', '');
-INSERT INTO TASK_LISTS VALUES ('0000002', 'Review open quotes', '03/05/2024', '02:30 pm', 'OP1', 'N', '');
-INSERT INTO TASK_LISTS VALUES ('0000003', 'Closed task', '02/01/2024', '08:00 am', 'OP1', 'Y', 'C');
+-- OP1's tasks, dated from the day the gateway builds the database: due yesterday with a
+-- status, tomorrow, today at 8:00am, without a due date (empty, null), completed, with an
+-- apostrophe, with CR LF; the time forms of the pane, the editor, a new task, typed
+-- 24-hour and none.
+INSERT INTO TASK_LISTS VALUES ('0000031', 'Call supplier about back order',
+  strftime('%m/%d/%Y', 'now', 'localtime', '-1 day'), '09:00 am', 'OP1', 'N', 'HOLD');
+INSERT INTO TASK_LISTS VALUES ('0000032', 'Review open quotes',
+  strftime('%m/%d/%Y', 'now', 'localtime', '+1 day'), ' 2:30pm', 'OP1', 'N', 'NEW');
+INSERT INTO TASK_LISTS VALUES ('0000033', 'Morning stock check',
+  strftime('%m/%d/%Y', 'now', 'localtime'), '8:00am', 'OP1', 'N', '');
+INSERT INTO TASK_LISTS VALUES ('0000034', 'No due date', '', '10:00 am', 'OP1', 'N', '');
+INSERT INTO TASK_LISTS VALUES ('0000035', 'Null due date', NULL, '10:00 am', 'OP1', 'N', 'HOLD');
+INSERT INTO TASK_LISTS VALUES ('0000036', 'Closed task',
+  strftime('%m/%d/%Y', 'now', 'localtime', '-1 day'), '08:00 am', 'OP1', 'Y', 'C');
+INSERT INTO TASK_LISTS VALUES ('0000037', 'Ring O''Brien at the depot',
+  strftime('%m/%d/%Y', 'now', 'localtime', '+1 day'), '14:00', 'OP1', 'N', NULL);
+INSERT INTO TASK_LISTS VALUES ('0000038', 'Pallets' || char(13, 10) || 'second line',
+  strftime('%m/%d/%Y', 'now', 'localtime', '+2 days'), NULL, 'OP1', 'N', NULL);
+INSERT INTO TASK_LISTS VALUES ('0000039', 'Not mine',
+  strftime('%m/%d/%Y', 'now', 'localtime', '+1 day'), '8:00am', 'OP2', 'N', '');
 
 CREATE TABLE TASK_COUNTER (CID TEXT PRIMARY KEY, COUNTER INTEGER);
-INSERT INTO TASK_COUNTER VALUES ('COUNTER', 4);
+INSERT INTO TASK_COUNTER VALUES ('COUNTER', 41);
 
 CREATE TABLE PROD_MAST (
   A_PROD_NO TEXT PRIMARY KEY,
