@@ -327,7 +327,7 @@ void fullLoad(const Side& s) {
             if (!(dataform().*s.bar)) throw notSet();
             labelLookupSearchBoxes(dataform().*s.bar, layout(), s.boxes, SearchEditWidth);
         },
-        [&] { takeLayoutSizes(layout(), s.paneWidth, s.paneHeight, e.*s.panewidth, e.*s.paneheight); },
+        [&] { takeLayoutSizes(op, layout(), s.paneWidth, s.paneHeight, e.*s.panewidth, e.*s.paneheight); },
         [&] {
             if (DockPane* pane = findPane(s.paneId)) pane->setMinTrackSize({e.*s.panewidth, e.*s.paneheight});
         },

@@ -2,6 +2,7 @@
 
 #include "app/apperror.h"
 #include "app/emulmain.h"
+#include "app/errors.h"
 #include "app/prompter.h"
 #include "app/vb.h"
 #include "hostdb/hostdb.h"
@@ -121,18 +122,18 @@ bool SelectLookupLayout() {
 
 int16_t layoutNumber(const QByteArray& text) { return CIntChecked(RoundHalfEven(Val(text))); }
 
-void takeLayoutSizes(const UniDynArray& layout, int widthAttr, int heightAttr, int& width, int& height) {
+bool takeLayoutSizes(Operation& op, const UniDynArray& layout, int widthAttr, int heightAttr, int& width, int& height) {
     EMULMAIN& e = emul();
     int* presets[6] = {&e.presetwidth1, &e.presetheight1, &e.presetwidth2,
                        &e.presetheight2, &e.presetwidth3, &e.presetheight3};
-    for (int i = 0; i < 6; ++i) {
-        const int v = layoutNumber(layout.Field(layoutattr::FirstPreset + i));
-        *presets[i] = v == 0 ? PresetDefaults[i] : v;
-    }
-    const int w = layoutNumber(layout.Field(widthAttr));
-    width = w == 0 ? e.presetwidth1 : w;
-    const int h = layoutNumber(layout.Field(heightAttr));
-    height = h == 0 ? e.presetheight1 : h;
+    auto take = [&](int& v, int attr, int fallback) {
+        if (!op.step([&] { v = layoutNumber(layout.Field(attr)); })) return false;
+        if (v == 0) v = fallback;
+        return true;
+    };
+    for (int i = 0; i < 6; ++i)
+        if (!take(*presets[i], layoutattr::FirstPreset + i, PresetDefaults[i])) return false;
+    return take(width, widthAttr, e.presetwidth1) && take(height, heightAttr, e.presetheight1);
 }
 
 int layoutColumnPixels(const QByteArray& twips) {

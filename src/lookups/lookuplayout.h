@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <cstdint>
 
+class Operation;
 class UniDynArray;
 
 // Attributes of the layout record that the lookups read.
@@ -37,8 +38,10 @@ bool SelectLookupLayout();
 // 0 when it has none; beyond 16 bits AppError 6.
 int16_t layoutNumber(const QByteArray& text);
 // Sets the six presets from attributes 43-48 (0 takes the default) and then the pane
-// size from attributes widthAttr and heightAttr (0 takes preset 1).
-void takeLayoutSizes(const UniDynArray& layout, int widthAttr, int heightAttr, int& width, int& height);
+// size from attributes widthAttr and heightAttr (0 takes preset 1), each a step of op:
+// a number beyond 16 bits is reported there and, passed over, leaves its variable as it
+// was (the default then applies to a 0). False when op has ended.
+bool takeLayoutSizes(Operation& op, const UniDynArray& layout, int widthAttr, int heightAttr, int& width, int& height);
 // A column width in twips as grid pixels (/15, halves to even). An empty width is 0;
 // a width that is no number is AppError 13.
 int layoutColumnPixels(const QByteArray& twips);

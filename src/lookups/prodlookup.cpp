@@ -813,8 +813,9 @@ void prodload() {
                 if (pricesOnClick(layout())) prodBar(PriceToggle)->setChecked(true);
             },
             [&] {
-                takeLayoutSizes(layout(), layoutattr::ProdPaneWidth, layoutattr::ProdPaneHeight, e.prodpanewidth,
-                                e.prodpaneheight);
+                if (!takeLayoutSizes(op, layout(), layoutattr::ProdPaneWidth, layoutattr::ProdPaneHeight,
+                                     e.prodpanewidth, e.prodpaneheight))
+                    return;
                 if (DockPane* pane = findPane(ProdPaneId)) pane->setMinTrackSize({e.prodpanewidth, e.prodpaneheight});
             },
             [] { placeTabs(layout()); },

@@ -382,10 +382,13 @@ TEST_F(CodeLookupTest, FailedFetchAndRefusedConnection) {
     l.SetField(39, "70000");
     layout(l.Text());
     e.custloaded = 0;
+    e.custpanewidth = 0;
     prompts.expectMsg(QStringLiteral("ERROR 6 Overflow in CustLoad"), vbIgnore);
     CustLoad();
     EXPECT_TRUE(prompts.allAnswered());
     EXPECT_EQ(e.custloaded, 1);
+    EXPECT_EQ(e.custpanewidth, 1100);  // kept 0, so preset 1; the height is still read
+    EXPECT_EQ(e.custpaneheight, 7000);
 
     // The connection refused: the loader reports it, the fill finds no open record set.
     layout(custop());

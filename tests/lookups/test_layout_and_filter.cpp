@@ -2,6 +2,7 @@
 // the row filter engine: plain code, no windows.
 #include "app/apperror.h"
 #include "app/emulmain.h"
+#include "app/errors.h"
 #include "app/vb.h"
 #include "lookups/lookupcells.h"
 #include "lookups/lookupfilter.h"
@@ -73,15 +74,29 @@ TEST(LookupLayout, SizesAndPresetsFallBack) {
     l.SetField(43, "0");     // preset width 1 takes its default
     l.SetField(46, "900");
     int w = 0, h = 0;
-    takeLayoutSizes(l, 37, 38, w, h);
+    int failures = 0;
+    Operation op(QStringLiteral("sizes"));
+    op.handle([&](const AppError&) {
+        ++failures;
+        return Recovery::Next;
+    });
+    EXPECT_TRUE(takeLayoutSizes(op, l, 37, 38, w, h));
     const EMULMAIN& e = emul();
     EXPECT_EQ((std::vector<int>{e.presetwidth1, e.presetheight1, e.presetwidth2, e.presetheight2, e.presetwidth3,
                                 e.presetheight3}),
               (std::vector<int>{1000, 500, 1500, 900, 2000, 1000}));
     EXPECT_EQ(w, 1000);
     EXPECT_EQ(h, 1200);
-    l.SetField(38, "99999");
-    EXPECT_THROW(takeLayoutSizes(l, 37, 38, w, h), AppError);
+    EXPECT_EQ(failures, 0);
+    // Beyond 16 bits: reported; passed over, the width keeps its value (0: preset 1) and
+    // the height is still read.
+    l.SetField(37, "99999");
+    l.SetField(38, "700");
+    w = 0;
+    EXPECT_TRUE(takeLayoutSizes(op, l, 37, 38, w, h));
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 700);
 }
 
 TEST(LookupLayout, BuiltInDefault) {
