@@ -2,7 +2,8 @@
 // lookup_products.txt) under Xvfb; the host's X opens the lookup for customer C100
 // searching "P1000", the products load over ODBC from the test host's database, the
 // price toggle is switched on and the priced rows are photographed
-// (tests/artifacts/lookup-products.png); then the row is double-clicked with the mouse
+// (tests/artifacts/lookup-products.png), then the customer's sales history in the second
+// tab (tests/artifacts/lookup-sales.png); then the row is double-clicked with the mouse
 // (no data screen: "$P" and the code) and, once the host shows a data screen, clicked
 // (the code alone). kezhost checks every byte. The work runs in a child of this test
 // program on its own X server.
@@ -98,6 +99,17 @@ int runChild() {
     const QString shot = qEnvironmentVariable(shotVar);
     QDir().mkpath(QFileInfo(shot).absolutePath());
     found << QStringLiteral("Shot=%1").arg(QGuiApplication::primaryScreen()->grabWindow(0).save(shot) ? 1 : 0);
+
+    // C100's sales history in the second tab, newest sale first, photographed beside.
+    ReportList* sales = dataform().Sales4Grid;
+    FilterSalesRows();
+    tabs->setCurrentWidget(sales);
+    found << QStringLiteral("SalesRows=%1").arg(waitUntil([sales] { return sales->rowCount() == 3; }, 20000));
+    waitUntil([] { return false; }, 500);
+    found << QStringLiteral("Sales=") + sales->text(0, 0) + u'/' + sales->text(1, 0) + u'/' + sales->text(2, 0);
+    const QString salesShot = QFileInfo(shot).absolutePath() + QStringLiteral("/lookup-sales.png");
+    found << QStringLiteral("SalesShot=%1").arg(QGuiApplication::primaryScreen()->grabWindow(0).save(salesShot) ? 1 : 0);
+    tabs->setCurrentIndex(0);
 
     // A double-click on the first row with the mouse: its first click picks nothing.
     bar->control(3)->setText(QStringLiteral("P1000"));
@@ -197,6 +209,9 @@ TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     EXPECT_EQ(seen.value(QStringLiteral("Priced")), QStringLiteral("1")) << seen.value(QStringLiteral("Price")).toStdString();
     EXPECT_EQ(seen.value(QStringLiteral("Price")), QStringLiteral("1.25/32.5/CW14"));
     EXPECT_EQ(seen.value(QStringLiteral("Shot")), QStringLiteral("1"));
+    EXPECT_EQ(seen.value(QStringLiteral("SalesRows")), QStringLiteral("1"));
+    EXPECT_EQ(seen.value(QStringLiteral("Sales")), QStringLiteral("P1000/P2000/P3000"));
+    EXPECT_EQ(seen.value(QStringLiteral("SalesShot")), QStringLiteral("1"));
     EXPECT_EQ(seen.value(QStringLiteral("DataScreen")), QStringLiteral("1")) << context;
     EXPECT_EQ(seen.value(QStringLiteral("Picked")), QStringLiteral("1")) << context;
     const QString line = host.waitForEvent(QStringLiteral("scenario "), 20000);
