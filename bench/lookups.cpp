@@ -7,7 +7,9 @@
 //    row (target: 300 or less) beside the raw text bytes per row.
 //  - the sales history of one customer with 100,000 sales (loadsales, the fill and the
 //    filter) to the first shown rows over the same driver. Target: 200 ms or less; the
-//    bytes held per row beside.
+//    bytes held per row beside, and the refill over all 100,000 rows. The SQLite ODBC
+//    driver streams only statements without parameters: with the customer bound it reads
+//    the whole result before the first row (load_ms), which this bench therefore shows.
 //  - The customer lookup on 100,000 customers: FilterCustRows per keystroke with all
 //    words ("a+b") within 30 ms; CustLoad to its first painted rows over the real driver
 //    within 200 ms.
@@ -226,22 +228,34 @@ void SalesLoadFirstRows(benchmark::State& state) {
     ReportList* grid = dataform().Sales4Grid;
     int first = 0, total = 0;
     size_t held = 0;
+    double loadMs = 0, fillMs = 0, refillMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         loadsales();
+        loadMs = double(t.nsecsElapsed()) / 1e6;
         yarprod_filtersales();
         FilterSalesRows();
         first = grid->rowCount();
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        fillMs = double(t.nsecsElapsed()) / 1e6 - loadMs;
         state.PauseTiming();
         waitFor([&] { return grid->rowCount() == Products; }, 120000);
         total = grid->rowCount();
         if (const LookupRecordSet* rs = salesLookup().RSSALES.get())
             held = rs->rows().bytesUsed() + size_t(rs->recordCount()) * sizeof(int);
+        // The fill and filter the completion runs over every row (typed, sorted by date).
+        QElapsedTimer r;
+        r.start();
+        yarprod_filtersales();
+        FilterSalesRows();
+        refillMs = double(r.nsecsElapsed()) / 1e6;
         state.ResumeTiming();
     }
     state.counters["first_pass_rows"] = first;
+    state.counters["load_ms"] = loadMs;
+    state.counters["fill_ms"] = fillMs;
+    state.counters["refill_all_ms"] = refillMs;
     state.counters["rows"] = total;
     state.counters["bytes_per_row"] = total ? double(held) / total : 0;
 }
