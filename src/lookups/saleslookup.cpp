@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <algorithm>
 #include <numeric>
 
@@ -54,21 +55,40 @@ void pickFromGrid(int row, int itemIndex) {
     op.step([&] { Sales4Grid_PickRow(row, itemIndex); });
 }
 
-// Enter picks the current row (a mouse release picks through the list's mouseUp).
-class EnterPicks : public QObject {
+// The grid's gestures: a left release over a row picks it, unless it ends a
+// double-click (whose first click has picked already); Enter picks the current row.
+class GridGestures : public QObject {
 public:
-    using QObject::QObject;
+    explicit GridGestures(ReportList* g) : QObject(g), g(g) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* ev) override {
-        auto* g = qobject_cast<ReportList*>(o);
-        if (!g || ev->type() != QEvent::KeyPress) return false;
+        if (o == g->viewport()) {
+            if (ev->type() == QEvent::MouseButtonPress) {
+                endsDoubleClick = false;
+            } else if (ev->type() == QEvent::MouseButtonDblClick) {
+                endsDoubleClick = true;
+            } else if (ev->type() == QEvent::MouseButtonRelease) {
+                auto* me = static_cast<QMouseEvent*>(ev);
+                const bool skip = endsDoubleClick;
+                endsDoubleClick = false;
+                const ReportList::Hit h = g->hitTest(me->position().toPoint());
+                if (!skip && me->button() == Qt::LeftButton && h.row >= 0 && h.itemIndex >= 0)
+                    pickFromGrid(h.row, h.itemIndex);
+            }
+            return false;
+        }
+        if (o != g || ev->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(ev)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         const QModelIndex cur = g->currentIndex();
         if (cur.isValid()) pickFromGrid(cur.row(), g->reportModel()->columns[size_t(cur.column())].itemIndex);
         return true;
     }
+
+private:
+    ReportList* g;
+    bool endsDoubleClick = false;
 };
 
 void wireGrid() {
@@ -93,12 +113,9 @@ void wireGrid() {
     (void)atExit;
     g->setStore(&s.store);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QObject::connect(g, &ReportList::mouseUp, g, [g](Qt::MouseButton button, QPoint pos) {
-        if (button != Qt::LeftButton) return;
-        const ReportList::Hit h = g->hitTest(pos);
-        if (h.row >= 0 && h.itemIndex >= 0) pickFromGrid(h.row, h.itemIndex);
-    });
-    g->installEventFilter(new EnterPicks(g));
+    auto* gestures = new GridGestures(g);
+    g->viewport()->installEventFilter(gestures);
+    g->installEventFilter(gestures);
 }
 
 // A fetch that ended in error: reported under loadsales; the history is due again.

@@ -284,6 +284,15 @@ TEST_F(SalesTest, PicksByClickAndEnter) {
     EXPECT_EQ(barText(3), "");
     EXPECT_EQ(barText(17), "C100");
     EXPECT_EQ(e.skiplistclick, 0);
+    // A double-click picks once: its first click (press and release, then the double-click
+    // press and its release).
+    showPane(ProdPaneId);
+    const QPoint first = sales()->cellRect(0, 2).center();
+    QTest::mouseClick(sales()->viewport(), Qt::LeftButton, {}, first);
+    showPane(ProdPaneId);
+    QTest::mouseDClick(sales()->viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseRelease(sales()->viewport(), Qt::LeftButton, {}, first);
+    EXPECT_EQ(session.sent(), "P2000\r");
 
     // Opened by the host: Enter on a row; the pane is made again with its title, closed.
     e.prodlookupmode = "M";
