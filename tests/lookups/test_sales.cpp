@@ -332,3 +332,28 @@ TEST_F(SalesTest, ThroughTheRealDriver) {
     EXPECT_EQ(column(0), (QStringList{"P1000", "P2000", "P3000"}));
     EXPECT_EQ(column(3), (QStringList{"100", "20", "2"}));
 }
+
+TEST(SalesDates, SerialDaysAndShownText) {
+    struct Case {
+        const char* text;
+        std::optional<Currency> serial;  // days since 30 December 1899, in ten-thousandths
+        const char* shown;               // as a date-typed field shows it
+    } cases[] = {
+        {"12/30/1899", 0, "12/30/1899"},
+        {"1/1/1900", 2 * CurrencyUnit, "1/1/1900"},
+        {"02/15/2024", 45337 * CurrencyUnit, "2/15/2024"},
+        {"2024-02-15", 45337 * CurrencyUnit, "2/15/2024"},
+        {"2024-02-15 12:00:00", 45337 * CurrencyUnit + CurrencyUnit / 2, "2/15/2024 12:00:00 PM"},
+        {"2024-02-15T06:00", 45337 * CurrencyUnit + CurrencyUnit / 4, "2/15/2024 6:00:00 AM"},
+        {"2/30/2024", std::nullopt, "2/30/2024"},
+        {"13/1/2024", std::nullopt, "13/1/2024"},
+        {"2/15/24", std::nullopt, "2/15/24"},
+        {"2024-02-15 soon", std::nullopt, "2024-02-15 soon"},
+        {" ", std::nullopt, " "},
+        {"R5001", std::nullopt, "R5001"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dateSerial(c.text), c.serial) << c.text;
+        EXPECT_EQ(dateCellText(c.text), QByteArray(c.shown)) << c.text;
+    }
+}
