@@ -9,6 +9,7 @@
 #include "app/timinglog.h"
 #include "app/ui.h"
 #include "link/senddata.h"
+#include "lookups/lookupgrid.h"
 #include "lookups/lookuplayout.h"
 #include "lookups/lookups.h"
 #include "lookups/prodlookup.h"
@@ -19,8 +20,6 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <algorithm>
 #include <numeric>
 
@@ -50,46 +49,14 @@ Currency drawnNumber(std::string_view text) {
     }
 }
 
-void pickFromGrid(int row, int itemIndex) {
+// A pick by the grid's gestures (a click, Enter); a failure is reported, never thrown
+// through the event loop.
+bool pickFromGrid(int row, int itemIndex) {
+    bool picked = false;
     Operation op(QStringLiteral("Sales4Grid_PickRow"));
-    op.step([&] { Sales4Grid_PickRow(row, itemIndex); });
+    op.step([&] { picked = Sales4Grid_PickRow(row, itemIndex); });
+    return picked;
 }
-
-// The grid's gestures: a left release over a row picks it, unless it ends a
-// double-click (whose first click has picked already); Enter picks the current row.
-class GridGestures : public QObject {
-public:
-    explicit GridGestures(ReportList* g) : QObject(g), g(g) {}
-
-protected:
-    bool eventFilter(QObject* o, QEvent* ev) override {
-        if (o == g->viewport()) {
-            if (ev->type() == QEvent::MouseButtonPress) {
-                endsDoubleClick = false;
-            } else if (ev->type() == QEvent::MouseButtonDblClick) {
-                endsDoubleClick = true;
-            } else if (ev->type() == QEvent::MouseButtonRelease) {
-                auto* me = static_cast<QMouseEvent*>(ev);
-                const bool skip = endsDoubleClick;
-                endsDoubleClick = false;
-                const ReportList::Hit h = g->hitTest(me->position().toPoint());
-                if (!skip && me->button() == Qt::LeftButton && h.row >= 0 && h.itemIndex >= 0)
-                    pickFromGrid(h.row, h.itemIndex);
-            }
-            return false;
-        }
-        if (o != g || ev->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(ev)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        const QModelIndex cur = g->currentIndex();
-        if (cur.isValid()) pickFromGrid(cur.row(), g->reportModel()->columns[size_t(cur.column())].itemIndex);
-        return true;
-    }
-
-private:
-    ReportList* g;
-    bool endsDoubleClick = false;
-};
 
 void wireGrid() {
     SalesLookup& s = salesLookup();
@@ -113,9 +80,10 @@ void wireGrid() {
     (void)atExit;
     g->setStore(&s.store);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* gestures = new GridGestures(g);
-    g->viewport()->installEventFilter(gestures);
-    g->installEventFilter(gestures);
+    // No double-click event: a double-click picks once, by its first click.
+    GridGestureHandlers h;
+    h.pick = pickFromGrid;
+    installGridGestures(g, std::move(h));
 }
 
 // A fetch that ended in error: reported under loadsales; the history is due again.
