@@ -1,6 +1,8 @@
 // The dashboard's part of Dataform's design, and its icons.
 #include "dashboard/dashboard.h"
 #include "dashboard/menupane.h"
+#include "dashboard/shortcuts.h"
+#include "dashboard/findpane.h"
 #include "dashboard/dashinternal.h"
 #include "dashboard/tasks.h"
 #include "dashboard/dashdata.h"
@@ -116,8 +118,8 @@ void buildDashboardDesign(Dataform& d) {
     d.dashmenu = dashList(d.MenuFrame, "dashmenu");
     connectMenuPane(d);
     d.dashcutlist = dashList(d.dashcuts, "dashcutlist");
-    d.dashfindlist = dashList(d.dashfind, "dashfindlist");
-    d.dashhistlist = dashList(d.dashhist, "dashhistlist");
+    connectShortcutsPane(d);
+    buildFindPanes(d);
     d.dashtasklist = dashList(d.dashtaskframe, "dashtasklist");
     buildTaskPane(d);
     d.dashkeylist = dashList(d.dashkey, "dashkeylist");

@@ -232,14 +232,19 @@ void dashmenu_MouseUp(Qt::MouseButton button, QPoint pos) {
     }
     if (button != Qt::LeftButton) return;
     if (!op.step([&] { send(number); })) return;
-    if (!e.MENUSON) return;
-    // Each enabled field takes the focus in turn: the last enabled one keeps it.
+    focusHostFields(op);
+}
+
+bool focusHostFields(Operation& op) {
+    if (!emul().MENUSON || !dataformLoaded()) return true;
+    Dataform& d = dataform();
     for (QWidget* w : {static_cast<QWidget*>(d.datainput), static_cast<QWidget*>(d.dateinput),
                        static_cast<QWidget*>(d.wpdatainput)})
         if (!op.step([&] {
                 if (w->isEnabled()) w->setFocus();
             }))
-            return;
+            return false;
+    return true;
 }
 
 void Menubar_Execute(const QString& caption) {
@@ -247,18 +252,10 @@ void Menubar_Execute(const QString& caption) {
         send("HOME");
     } else if (caption == QStringLiteral("Back")) {
         QTextEdit* wp = dataformLoaded() ? dataform().wpdatainput : nullptr;
-        if (wp && wp->isEnabled()) {
-            if (emul().docchanged == 1) {
-                if (MsgBox(QStringLiteral("Text Changes will be lost, are you sure?"), vbYesNo) == vbYes)
-                    FunctionKeyPressed(8);
-                else
-                    wp->setFocus();
-            } else {
-                wpsend(emul().fkeydefault[8]);
-            }
-        } else {
+        if (wp && wp->isEnabled())
+            wpBackRule(emul().fkeydefault[8], [] { FunctionKeyPressed(8); });
+        else
             FunctionKeyPressed(8);
-        }
     } else if (caption == QStringLiteral("Help")) {
         if (helpPointer) return;
         helpPointer = true;

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Dataform;
+class Operation;
 
 // One listed menu entry as the pane shows it.
 struct MenuPaneEntry {
@@ -32,3 +33,8 @@ void connectMenuPane(Dataform& d);
 
 // Adds a menu entry to the operator's shortcuts (the Shortcuts pane and the host table).
 void addMenuShortcut(const QString& key, const QString& description);
+
+// After a dashboard click that answered the host: while a host menu is still shown,
+// each enabled field of datainput, dateinput and wpdatainput takes the focus in turn,
+// so the last enabled one keeps it. False when the operation ended.
+bool focusHostFields(Operation& op);

@@ -115,6 +115,9 @@ TEST_F(Dispatch, RightClickOnAControlIsReported) {
     dataform().show();
     QWidget* button = hostCommand->widget();
     ASSERT_NE(button, nullptr);
+    // The Shortcuts pane hears it too: a host command without a parameter is not added.
+    prompts.expectMsg(QStringLiteral("Orders cannot be added to your shortcut list"));
     Q_EMIT button->customContextMenuRequested(QPoint(2, 2));
     EXPECT_EQ(reported, hostCommand);
+    EXPECT_TRUE(prompts.allAnswered());
 }

@@ -1,5 +1,6 @@
 #include "dashtest.h"
 
+#include "app/emulmain.h"
 #include "app/settings.h"
 #include "commandbar/yarsettings.h"
 #include "platform/docking/dockmanager.h"
@@ -67,4 +68,16 @@ QList<int> DashTest::group(int id) {
 int DashTest::current(int id) {
     DockPane* p = manager().currentTab(pane(id));
     return p ? p->id() : 0;
+}
+
+void MenuScreenTest::SetUp() {
+    DashTest::SetUp();
+    start();
+    EMULMAIN& e = emul();
+    e.loginstate = 5;
+    e.guimode = 0;
+    ASSERT_TRUE(host.link());
+    e.guimode = 1;
+    e.dashdefault = 1;
+    e.MENUSON = true;
 }

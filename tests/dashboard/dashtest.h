@@ -1,6 +1,7 @@
 #pragma once
 // The dashboard's fixture: settings written before Dataform loads (its load lays the
 // panes out), the frame shown at a fixed size so Qt lays the panes out as well.
+#include "support/loopbackhost.h"
 #include "support/shellfixture.h"
 
 #include <QMap>
@@ -31,4 +32,12 @@ protected:
     int current(int id);
     // Lets Qt lay the panes out.
     void settle();
+};
+
+// Dataform loaded with the dashboard on, session 1 linked to a loopback host in GUI mode,
+// a host menu shown (MENUSON): what the panes send arrives at host.
+class MenuScreenTest : public DashTest {
+protected:
+    void SetUp() override;
+    LoopbackHost host;
 };

@@ -75,22 +75,11 @@ TEST(MenuPaneEntry, KeyIsCutAtTheNinetyNineCharactersAfterTheFirstEot) {
     EXPECT_EQ(MenuLine::parse(line(" 1. Short", key98, "1")).key, key98);
 }
 
-class MenuPane : public DashTest {
+class MenuPane : public MenuScreenTest {
 protected:
-    void SetUp() override {
-        DashTest::SetUp();
-        start();
-        EMULMAIN& e = emul();
-        e.loginstate = 5;
-        e.guimode = 0;
-        ASSERT_TRUE(host.link());
-        e.guimode = 1;
-        e.dashdefault = 1;
-        e.MENUSON = true;
-    }
     void TearDown() override {
         while (menuHelpMode()) Menubar_Execute(QStringLiteral("Help")), clickCell(0, 2);
-        DashTest::TearDown();
+        MenuScreenTest::TearDown();
     }
     // Entries 1 to 5, entry 3 left out; kinds 1 (print), 2 (menu), none, 3.
     void hostMenu() {
@@ -109,7 +98,6 @@ protected:
     void clickCell(int row, int item, Qt::MouseButton b = Qt::LeftButton) {
         dashmenu_MouseUp(b, list()->cellRect(row, item).center());
     }
-    LoopbackHost host;
 };
 
 TEST_F(MenuPane, ListsTheEntriesWithTheirCellsCaptionStatusAndFields) {
