@@ -250,9 +250,10 @@ TEST_F(LookupTest, PicksAndDoubleClicks) {
     prodload();
     lastProd()->finish();
     showPane(ProdPaneId);
-    // Texts every row matches ("Mfg" and "PC" boxes), and the customer box.
-    setBarText(9, QStringLiteral("m"));
-    setBarText(11, QStringLiteral("hw"));
+    // Texts every row matches ("Mfg" and "PC" boxes; each change filters at once), and
+    // the customer box.
+    setBarText(9, QStringLiteral("1"));
+    setBarText(11, QStringLiteral("hw m"));
     setBarText(17, QStringLiteral("C100"));
 
     // No data screen: the pick sends nothing; the double-click sends "$P" and the code.
@@ -261,7 +262,7 @@ TEST_F(LookupTest, PicksAndDoubleClicks) {
     prodgrid_DoubleClickRow(1, Product);
     EXPECT_EQ(session.sent(), "$PP2000\r");
     EXPECT_FALSE(paneHidden(ProdPaneId));
-    EXPECT_EQ(barText(9), "m");
+    EXPECT_EQ(barText(9), "1");
 
     // A data screen: the code and CR, the pane put away, the search boxes emptied.
     e.DATAON = true;

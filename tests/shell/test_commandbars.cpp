@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
+#include <array>
 
 namespace {
 
@@ -135,6 +138,88 @@ TEST_F(CommandBarsTest, CheckMarksAreTheHandlersAndExecuteCarriesTheControl) {
     EXPECT_FALSE(c->checked());  // a click alone does not tick it
     c->setChecked(true);
     EXPECT_TRUE(c->action()->isChecked());
+}
+
+// Every change of an edit box's text notifies, the program's own changes too; the
+// unchanged text and other controls do not.
+TEST_F(CommandBarsTest, EditChangeNotifiesTypedAndProgramMadeText) {
+    QWidget host;
+    QWidget content;
+    CommandBars bars(&host, QStringLiteral("Demo"));
+    bars.installIn(&host, &content);
+    CommandBar* b = bars.add(QStringLiteral("Menu Bar"), BarTop);
+    b->addControl(T::Button, 1, QStringLiteral("Clear"));
+    CommandBarControl* edit = b->addControl(T::Edit, 2, QStringLiteral("FilterEdit1"));
+    QSignalSpy spy(&bars, &CommandBars::controlNotify);
+    edit->setText(QStringLiteral("ab"));
+    edit->setText(QStringLiteral("ab"));
+    QTest::keyClicks(edit->widget(), QStringLiteral("cd"));
+    edit->setText(QString());
+    b->control(1)->setCaption(QStringLiteral("Other"));
+    ASSERT_EQ(spy.count(), 4);
+    for (const auto& call : spy) {
+        EXPECT_EQ(call.at(0).value<CommandBarControl*>(), edit);
+        EXPECT_EQ(call.at(1).toInt(), 768);
+    }
+    EXPECT_EQ(edit->text(), QString());
+
+    // A bar that is not drawn (a popup's) notifies as well.
+    CommandBar* pop = b->addControl(T::Popup, 3, QStringLiteral("More"))->commandBar();
+    CommandBarControl* hidden = pop->addControl(T::Edit, 4, QStringLiteral("Inside"));
+    spy.clear();
+    hidden->setText(QStringLiteral("x"));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(hidden->text(), QStringLiteral("x"));
+}
+
+// Keys on a bar's controls: the Windows key code and shift state; Tab stays with the
+// handler in an edit box; a handler may drop a key.
+TEST_F(CommandBarsTest, KeyDownCarriesCodeAndShiftAndTabStaysWithTheHandler) {
+    QWidget host;
+    QWidget content;
+    CommandBars bars(&host, QStringLiteral("Demo"));
+    bars.installIn(&host, &content);
+    CommandBar* b = bars.add(QStringLiteral("Menu Bar"), BarTop);
+    CommandBarControl* one = b->addControl(T::Edit, 1, QStringLiteral("One"));
+    CommandBarControl* two = b->addControl(T::Edit, 2, QStringLiteral("Two"));
+    CommandBarControl* button = b->addControl(T::Button, 3, QStringLiteral("Go"));
+    host.show();
+    struct Key {
+        CommandBar* bar;
+        int code, shift, focused;
+    };
+    std::vector<Key> keys;
+    bool moveOnTab = false;
+    QObject::connect(&bars, &CommandBars::keyDown, &host, [&](CommandBar* bar, int& code, int shift) {
+        keys.push_back({bar, code, shift, bar->focusedPosition()});
+        if (code == 9 && moveOnTab) two->setFocus();
+        if (code == 'Q') code = 0;
+    });
+    one->setFocus();
+    EXPECT_TRUE(one->hasFocus());
+    EXPECT_EQ(b->focusedPosition(), 1);
+    QTest::keyClick(one->widget(), Qt::Key_Tab);
+    EXPECT_EQ(b->focusedPosition(), 1);  // the box itself does not move on
+    QTest::keyClick(one->widget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    moveOnTab = true;
+    QTest::keyClick(one->widget(), Qt::Key_Tab);
+    EXPECT_EQ(b->focusedPosition(), 2);
+    QTest::keyClick(two->widget(), Qt::Key_Return);
+    QTest::keyClick(two->widget(), Qt::Key_Q);
+    QTest::keyClick(two->widget(), Qt::Key_W);
+    EXPECT_EQ(two->text(), QStringLiteral("w"));  // Q dropped, W typed
+    QTest::keyClick(button->widget(), Qt::Key_F5, Qt::ControlModifier);
+    // The modifier keys come as keys of their own (Shift 16, Ctrl 17).
+    const std::vector<std::array<int, 3>> want = {{9, 0, 1},  {16, 1, 1}, {9, 1, 1},  {9, 0, 1}, {13, 0, 2},
+                                                  {81, 0, 2}, {87, 0, 2}, {17, 2, 2}, {116, 2, 2}};
+    ASSERT_EQ(keys.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys[i].bar, b);
+        EXPECT_EQ(keys[i].code, want[i][0]);
+        EXPECT_EQ(keys[i].shift, want[i][1]);
+        EXPECT_EQ(keys[i].focused, want[i][2]);
+    }
 }
 
 TEST_F(CommandBarsTest, CustomControlHostsItsWindowAndBarsDockTopOrBottom) {

@@ -1,10 +1,12 @@
 #include "platform/commandbars/commandbars.h"
 
 #include "app/apperror.h"
+#include "platform/termctl/keymap.h"
 
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -110,9 +112,22 @@ QString CommandBarControl::text() const {
     return editText;
 }
 void CommandBarControl::setText(const QString& t) {
+    const bool differs = text() != t;
     editText = t;
-    if (auto* e = qobject_cast<QLineEdit*>(drawn.data())) e->setText(t);
+    if (auto* e = qobject_cast<QLineEdit*>(drawn.data()))
+        e->setText(t);  // the box's own change notice notifies
+    else if (differs && kind == BarControlType::Edit && bar && bar->mgr)
+        Q_EMIT bar->mgr->controlNotify(this, CommandBars::EditChange);
     Q_EMIT changed();
+}
+
+bool CommandBarControl::hasFocus() const {
+    QWidget* w = drawn.data();
+    return w && w->window()->focusWidget() == w;
+}
+
+void CommandBarControl::setFocus() {
+    if (QWidget* w = drawn.data()) w->setFocus(Qt::OtherFocusReason);
 }
 
 void CommandBarControl::setHostedWindow(QWidget* w) {
@@ -141,7 +156,14 @@ void CommandBarControl::sync() {
         w->setVisible(isVisible);
         w->setEnabled(isEnabled);
         w->setToolTip(tip);
-        if (auto* b = qobject_cast<QToolButton*>(w)) b->setToolButtonStyle(toolButtonStyle(ctlStyle, !icon.isNull()));
+        if (auto* b = qobject_cast<QToolButton*>(w)) {
+            b->setToolButtonStyle(toolButtonStyle(ctlStyle, !icon.isNull()));
+            // A button with neither caption nor icon (the size radios) shows as a small
+            // framed box, so that it can be seen and clicked.
+            const bool bare = captionText.isEmpty() && icon.isNull();
+            b->setMinimumSize(bare ? QSize(16, 16) : QSize());
+            b->setStyleSheet(bare ? QStringLiteral("QToolButton { border: 1px solid palette(mid); }") : QString());
+        }
         if (auto* l = qobject_cast<QLabel*>(w)) l->setText(captionText);
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (editWidth > 0) e->setFixedWidth(editWidth);
@@ -155,6 +177,12 @@ void CommandBarControl::sync() {
 
 CommandBar::CommandBar(CommandBars* m, CommandBarControl* o, const QString& title, int position)
     : QObject(o ? static_cast<QObject*>(o) : static_cast<QObject*>(m)), mgr(m), owner(o), barTitle(title), pos(position) {}
+
+int CommandBar::focusedPosition() const {
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->hasFocus()) return i + 1;
+    return 0;
+}
 
 void CommandBar::setTitle(const QString& t) {
     barTitle = t;
@@ -243,6 +271,10 @@ void CommandBar::rebuild() {
             auto* e = new QLineEdit(c->editText, drawn);
             e->setToolTip(c->tip);
             QObject::connect(e, &QLineEdit::textEdited, c, [c](const QString& t) { c->editText = t; });
+            QObject::connect(e, &QLineEdit::textChanged, c, [c](const QString& t) {
+                c->editText = t;
+                if (c->bar && c->bar->mgr) Q_EMIT c->bar->mgr->controlNotify(c, CommandBars::EditChange);
+            });
             QObject::connect(e, &QLineEdit::returnPressed, c, [c] { c->execute(); });
             w = e;
             break;
@@ -256,6 +288,7 @@ void CommandBar::rebuild() {
             break;
         }
         c->drawn = w;
+        if (w && c->kind != BarControlType::Custom) w->installEventFilter(mgr);
         if (w) lay->addWidget(w);
         c->sync();
     }
@@ -485,6 +518,21 @@ void CommandBars::place(CommandBar* b) {
         if (a == BarLeft) box->addStretch(1);
         areas[a]->setVisible(lay->count() > (a == BarLeft ? 1 : 0));
     }
+}
+
+bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    for (CommandBar* b : bars)
+        for (CommandBarControl* c : b->items) {
+            if (c->drawn.data() != watched) continue;
+            auto* k = static_cast<QKeyEvent*>(event);
+            const int original = keymap::virtualKey(k->key());
+            int code = original;
+            Q_EMIT keyDown(b, code, keymap::shiftState(k->modifiers()));
+            if (original != 0 && code == 0) return true;  // a handler dropped the key
+            return original == 9 && c->kind == BarControlType::Edit;
+        }
+    return QObject::eventFilter(watched, event);
 }
 
 CommandBarControl* CommandBars::findControl(std::optional<BarControlType> type, int id, bool visibleOnly,

@@ -73,6 +73,11 @@ public:
     // Runs the manager's execute notification as a click would.
     void execute();
 
+    // The keyboard focus: the drawn widget is its window's focus widget (also while the
+    // window is not the active one).
+    bool hasFocus() const;
+    void setFocus();
+
     // The action a button-like control is drawn with (nullptr for labels, edits, custom).
     QAction* action() const { return act; }
     // The widget drawing the control in its bar (nullptr in a popup or a hidden bar).
@@ -132,6 +137,8 @@ public:
     void clear();
 
     CommandBars* manager() const { return mgr; }
+    // Position of the control holding the keyboard focus (0 when none).
+    int focusedPosition() const;
     // The popup this bar belongs to (nullptr for a bar of the manager).
     CommandBarControl* parentControl() const { return owner; }
     // The widget drawing the bar (nullptr for popups' bars).
@@ -275,10 +282,24 @@ public:
     bool statusBarVisible() const { return statusShown; }
     void setStatusBarVisible(bool v);
 
+    // The notification code of an edit box whose text changed (typed or set).
+    static constexpr int EditChange = 768;
+
 Q_SIGNALS:
     void execute(CommandBarControl* control);
+    // A key pressed while a control of the bar holds the keyboard focus: its Windows
+    // key code (a handler may change it; 0 drops the key) and shift state (1 Shift,
+    // 2 Ctrl, 4 Alt). In an edit box Tab goes no further than this event: the box
+    // does not move the focus by itself.
+    void keyDown(CommandBar* bar, int& keyCode, int shift);
+    // A control's notification: EditChange on every change of an edit box's text,
+    // the program's own changes included.
+    void controlNotify(CommandBarControl* control, int code);
     // The right mouse button on a control of a bar or of a popup's menu.
     void controlRightClicked(CommandBarControl* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class CommandBar;
