@@ -122,7 +122,8 @@ UvConnection uvconnect(UvStyle style) {
         return finish(false);
 
     case UvStyle::Record:
-    case UvStyle::Subroutine: break;
+    case UvStyle::Subroutine:
+    case UvStyle::LayoutSave: break;
     }
 
     const bool record = style == UvStyle::Record;
@@ -152,9 +153,11 @@ UvConnection uvconnect(UvStyle style) {
         showConnectError(s.Error());
         return finish(false);
     }
-    // Subroutine style: with no error code the operation goes on and its next step fails.
+    // Subroutine styles: with no error code the operation goes on and its next step fails.
     c.error = s.Error();
     c.outcome = c.error == 0 ? UvOutcome::Connected : UvOutcome::Failed;
+    if (style == UvStyle::LayoutSave && c.outcome == UvOutcome::Failed)
+        MsgBox(QStringLiteral("There was a problem saving your layout. If this continues please call YAR."), vbOKOnly);
     return c;
 }
 

@@ -7,12 +7,13 @@
 #include <QString>
 #include <memory>
 
-// The four connection styles, one per family of operations.
+// The connection styles, one per family of operations.
 enum class UvStyle {
     Record,          // copyuvfile, copyuvfilerand, readuvrecord
     Subroutine,      // saveuvfile and the subroutine calls
     SequentialRead,  // readuvseqrecord
     Test,            // the about box's connection test
+    LayoutSave,      // the lookups' layout save: as Subroutine, one message on a refusal
 };
 enum class UvOutcome { Connected, Cancelled, Failed };
 

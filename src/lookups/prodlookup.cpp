@@ -692,7 +692,7 @@ void loadprod() {
             p.store.rightAligned.assign(plan.columns.size() + 2, 0);
             for (const ProdColumnSpec& c : plan.columns) {
                 ReportColumn& col = g->addColumn(c.itemIndex, c.caption, c.width);
-                (void)col;
+                col.tag = QString::fromLatin1(c.tag);
                 g->setColumnAlignment(c.itemIndex, c.right ? 2 : 0);
                 if (c.right) g->setHeaderAlignment(c.itemIndex, 2);
                 p.store.columnItems.push_back(c.itemIndex);

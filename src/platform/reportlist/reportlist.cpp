@@ -213,7 +213,7 @@ ReportList::~ReportList() = default;
 
 ReportColumn& ReportList::addColumn(int itemIndex, const QString& caption, int width) {
     const int pos = columnCount();
-    model_->appendColumn(ReportColumn{itemIndex, caption, width, true, 0, 0});
+    model_->appendColumn(ReportColumn{itemIndex, caption, width, true, 0, 0, {}});
     syncColumn(pos);
     return model_->columns.back();
 }

@@ -59,6 +59,7 @@ struct ReportColumn {
     bool visible = true;
     int alignment = 0;
     int headerAlignment = 0;
+    QString tag;  // the owner's name for the column ("" for most)
 };
 
 class ReportModel : public QAbstractTableModel {

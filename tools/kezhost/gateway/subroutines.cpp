@@ -159,7 +159,10 @@ bool layoutSave(const Account& a, QList<QByteArray>& args, QString* message) {
     }
     QByteArray rec = args[1] + "\n" + args[2] + "\n" + args[3] + "\n";
     if (v14) rec += args[4] + "\n" + args[5] + "\n";
-    result = a.writeRaw(dir, id, rec) ? "1" : "0";
+    const bool written = a.writeRaw(dir, id, rec);
+    // Kinds listed in KEZ.CONTROL LAYOUT.REFUSE are stored but answered "0".
+    const QList<QByteArray> refused = a.readDynamic("KEZ.CONTROL", "LAYOUT.REFUSE").split(AM);
+    result = written && !refused.contains(kind) ? "1" : "0";
     return true;
 }
 
