@@ -22,6 +22,7 @@
 #include "interaction/clickreports.h"
 #include "interaction/fieldkeys.h"
 #include "interaction/hostgridmodel.h"
+#include "lookups/lookupbars.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/editbox/editbox.h"
 #include "platform/scanner/scanner.h"
@@ -417,6 +418,8 @@ void Dataform::buildDesign() {
 
     // The dashboard's lists, grids, chart boxes, icons and pane manager.
     buildDashboardDesign(*this);
+    // The lookup bars' commands, keys and search-box changes; the lookup boxes' resizes.
+    connectLookupBars(*this);
 }
 
 QWidget* Dataform::paneClient(QWidget* b) const {

@@ -304,7 +304,7 @@ TEST_F(CodeLookupTest, PicksAndDoubleClicks) {
     custFirst.rows.push_back(customers({{nullptr, "NO CODE"}}).rows[0]);
     CustLoad();
     showPane(CustPaneId);
-    custBar()->control(5)->setText(QStringLiteral("a"));
+    custBar()->control(5)->setText(QStringLiteral("e"));  // filters at once; every row matches
 
     // No data screen: a pick does nothing; the double-click sends "$C" and the code.
     e.DATAON = false;
@@ -313,7 +313,7 @@ TEST_F(CodeLookupTest, PicksAndDoubleClicks) {
     EXPECT_EQ(session.sent(), "");
     EXPECT_EQ(e.skiplistclick, 0);
     EXPECT_FALSE(paneHidden(CustPaneId));
-    EXPECT_EQ(custBar()->control(5)->text(), "a");
+    EXPECT_EQ(custBar()->control(5)->text(), "e");
     custgrid_DoubleClickRow(1, 0);
     EXPECT_EQ(session.sent(), "$CC100\r");
 

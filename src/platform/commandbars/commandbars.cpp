@@ -161,7 +161,7 @@ void CommandBarControl::sync() {
             // A button with neither caption nor icon (the size radios) shows as a small
             // framed box, so that it can be seen and clicked.
             const bool bare = captionText.isEmpty() && icon.isNull();
-            b->setMinimumSize(bare ? QSize(16, 16) : QSize());
+            b->setMinimumSize(bare ? QSize(16, 16) : QSize(0, 0));
             b->setStyleSheet(bare ? QStringLiteral("QToolButton { border: 1px solid palette(mid); }") : QString());
         }
         if (auto* l = qobject_cast<QLabel*>(w)) l->setText(captionText);
