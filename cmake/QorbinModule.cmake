@@ -29,11 +29,23 @@ set(QORBIN_PCH <QtCore/QByteArray> <QtCore/QString> <QtCore/QHash> <QtCore/QMap>
     <QtCore/QVector> <QtCore/QObject> <QtCore/QTimer> <QtWidgets/QWidget>
     <functional> <memory> <string> <vector>)
 
+# One precompiled header for all modules and one for all test programs: a header per
+# target costs ~130 MB of disk and a compile each, for the same bytes every time.
+add_library(qorbin_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(qorbin_pch PUBLIC qorbin_common)
+target_precompile_headers(qorbin_pch PRIVATE ${QORBIN_PCH})
+add_library(qorbin_testpch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(qorbin_testpch PUBLIC qorbin_common GTest::gtest GTest::gmock Qt6::Test)
+target_precompile_headers(qorbin_testpch PRIVATE ${QORBIN_PCH} <gtest/gtest.h>)
+# Qt Test defines its target's build and source folders, which differ per test program and would
+# make the shared header unusable; no test looks test data up through it.
+target_compile_options(qorbin_testpch PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+
 function(qorbin_module name)
   cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
   add_library(qorbin_${name} STATIC ${M_SOURCES})
   target_link_libraries(qorbin_${name} PUBLIC qorbin_common ${M_LIBS})
-  target_precompile_headers(qorbin_${name} PRIVATE ${QORBIN_PCH})
+  target_precompile_headers(qorbin_${name} REUSE_FROM qorbin_pch)
   set_property(GLOBAL APPEND PROPERTY QORBIN_MODULES qorbin_${name})
 endfunction()
 
@@ -55,7 +67,8 @@ function(qorbin_tests label)
   set(exe test_${label})
   add_executable(${exe} ${T_SOURCES})
   target_link_libraries(${exe} PRIVATE qorbin_testsupport GTest::gtest GTest::gmock Qt6::Test ${T_LIBS})
-  target_precompile_headers(${exe} PRIVATE ${QORBIN_PCH} <gtest/gtest.h>)
+  target_precompile_headers(${exe} REUSE_FROM qorbin_testpch)
+  target_compile_options(${exe} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   set_property(GLOBAL APPEND PROPERTY QORBIN_TEST_EXES ${exe})
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST

@@ -18,7 +18,7 @@ void HostFilesTest::SetUp() {
     const QString data = tmp->filePath(QStringLiteral("data"));
     ASSERT_TRUE(copyTree(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/data"), data));
     if (!gateway.start({QStringLiteral("--data"), data}))
-        GTEST_SKIP() << "kezhost: " << gateway.error().toStdString();
+        FAIL() << "kezhost: " << gateway.error().toStdString();
     setGatewayCaFile(gateway.gatewayCaFile());
     EMULMAIN& e = emul();
     e.workfolder = work();

@@ -32,7 +32,7 @@ protected:
         qputenv("XDG_DATA_HOME", tmp->filePath(QStringLiteral("xdg")).toLocal8Bit());
         ASSERT_TRUE(KezHostProcess::copyDefaultData(dataDir()));
         if (!host.start(QStringList{QStringLiteral("--data"), dataDir()} + hostArgs()))
-            GTEST_SKIP() << "kezhost: " << host.error().toStdString();
+            FAIL() << "kezhost: " << host.error().toStdString();
         // Dataform loads against the shared host; the data comes from this test's own.
         start();
         setGatewayCaFile(host.gatewayCaFile());

@@ -115,7 +115,7 @@ TEST_F(WebPane, AClickReachesTheHostsEventLog) {
     const QString data = tmp->filePath(QStringLiteral("data"));
     ASSERT_TRUE(KezHostProcess::copyDefaultData(data));
     KezHostProcess host;
-    if (!host.start({QStringLiteral("--data"), data})) GTEST_SKIP() << "kezhost: " << host.error().toStdString();
+    if (!host.start({QStringLiteral("--data"), data})) FAIL() << "kezhost: " << host.error().toStdString();
     start();
     setGatewayCaFile(host.gatewayCaFile());
     EMULMAIN& e = emul();

@@ -31,7 +31,7 @@ void HostdbTest::SetUp() {
     QorbinTest::SetUp();
     ASSERT_TRUE(copyTree(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/data"), dataDir()));
     if (!host.start(QStringList{QStringLiteral("--data"), dataDir()} + hostArgs()))
-        GTEST_SKIP() << "kezhost: " << host.error().toStdString();
+        FAIL() << "kezhost: " << host.error().toStdString();
     ASSERT_NE(host.port(QStringLiteral("gateway")), 0) << "kezhost has no gateway service";
     setGatewayCaFile(host.gatewayCaFile());
     EMULMAIN& e = emul();

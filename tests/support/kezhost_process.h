@@ -31,8 +31,9 @@ public:
     static bool copyDefaultData(const QString& dir);
 
     // Starts kezhost with args (ports default to 0; --idle-exit 300 unless given) and waits up
-    // to timeoutMs for its ready line. False with error() set when it did not come up.
-    bool start(const QStringList& args = {}, int timeoutMs = 15000);
+    // to timeoutMs for its ready line (generous: a host generating large tables on a busy
+    // machine is slow to come up). False with error() set when it did not come up.
+    bool start(const QStringList& args = {}, int timeoutMs = 120000);
     // Ends the host (terminate, then kill) and returns its exit code (-1 if it crashed / was killed).
     int stop(int timeoutMs = 5000);
     // Waits for the host to end by itself; returns its exit code, or -2 on time out.
