@@ -18,8 +18,8 @@
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
 #include "shell/hostpanels.h"
-#include "support/fixtures.h"
-#include "support/kezhost_process.h"
+#include "support/hostgateway.h"
+#include "support/hostscenario.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,25 +35,22 @@
 #include "qorbin_sourcedir.h"
 
 namespace {
-class CommandsEndToEnd : public QorbinTest {
+class CommandsEndToEnd : public HostScenarioTest<QorbinTest> {
 protected:
     void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
+        endSession();
         delete queryForm(false);
         setGatewayCaFile(QString());
         if (oldDataHome.isNull()) qunsetenv("XDG_DATA_HOME");
         else qputenv("XDG_DATA_HOME", oldDataHome);
-        QorbinTest::TearDown();
+        HostScenarioTest::TearDown();
     }
     QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
 };
 }  // namespace
 
 TEST_F(CommandsEndToEnd, EveryLetterThroughTheReceiveRoad) {
-    QFile source(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_commands.txt"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    if (!QFile::exists(KezHostProcess::binaryPath())) GTEST_SKIP() << "kezhost is not built";
+    if (!hostBuilt()) GTEST_SKIP() << "kezhost is not built";
 
     // A local page for the browser part; without a browser engine that part is dropped.
     const QString page = tmp->filePath(QStringLiteral("page.html"));
@@ -62,31 +59,21 @@ TEST_F(CommandsEndToEnd, EveryLetterThroughTheReceiveRoad) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<html><head><title>Kez Page</title></head><body>local</body></html>");
     }
-    QByteArray script = source.readAll();
     bool withBrowser = Browser::engineBuiltIn();
     if (withBrowser) {
         Browser probe;
         probe.navigate(page);
         withBrowser = probe.waitLoaded(30000);
     }
-    if (withBrowser) {
-        script.replace("@PAGE@", page.toUtf8());
-    } else {
-        const qsizetype from = script.indexOf("# browser");
-        script.remove(from, script.indexOf("# end browser") - from);
-    }
-    const QString scenario = tmp->filePath(QStringLiteral("gui_commands.txt"));
-    {
-        QFile f(scenario);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(script);
-    }
-    const QString data = tmp->filePath(QStringLiteral("data"));
-    ASSERT_TRUE(copyTree(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/data"), data));
-    KezHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once"), QStringLiteral("--data"),
-                            data}))
-        << host.error().toStdString();
+    const auto browserPart = [&](QByteArray& script) {
+        if (withBrowser) {
+            script.replace("@PAGE@", page.toUtf8());
+        } else {
+            const qsizetype from = script.indexOf("# browser");
+            script.remove(from, script.indexOf("# end browser") - from);
+        }
+    };
+    ASSERT_TRUE(startHost(QStringLiteral("gui_commands.txt"), HostStart().withOwnData().editing(browserPart)));
 
     // The main window loads without a host database (its operator record is skipped);
     // then the lookup's database client set-up reaches the host's gateway.
@@ -97,21 +84,9 @@ TEST_F(CommandsEndToEnd, EveryLetterThroughTheReceiveRoad) {
     prompts.onUnexpected = strict;
     EMULMAIN& e = emul();
     qputenv("XDG_DATA_HOME", tmp->filePath(QStringLiteral("xdg")).toLocal8Bit());
-    e.workfolder = tmp->filePath(QStringLiteral("work"));
-    e.docsfolder = tmp->filePath(QStringLiteral("docs"));
+    useScratchFolders(tmp->path());
     e.reportsfolder = QStringLiteral("\\\\REPORTS");  // the host's reports share
-    e.dsnfile = e.docsfolder + QStringLiteral("/Reports/KEZ.ODBC.DSN");
-    QDir().mkpath(e.workfolder);
-    QDir().mkpath(e.docsfolder);
-    e.odbcuser = QStringLiteral("kez");
-    e.odbcpassword = QStringLiteral("kezpw");
-    e.account = QStringLiteral("KEZ");
-    setGatewayCaFile(host.gatewayCaFile());  // the gateway speaks TLS with its test certificate
-    kezLogin().unidkpath->clear();
-    kezLogin().txthostname->setText(QStringLiteral("127.0.0.1:%1").arg(host.port(QStringLiteral("gateway"))));
-    kezLogin().odbcusername->setText(e.odbcuser);
-    kezLogin().odbcpassword->setText(e.odbcpassword);
-    kezLogin().txtaccount->setText(e.account);
+    useHostGateway(host);  // the gateway speaks TLS with its test certificate
 
     // Message boxes in the order the host asks for them.
     prompts.expectMsg(QStringLiteral("Record is locked"))
@@ -139,29 +114,8 @@ TEST_F(CommandsEndToEnd, EveryLetterThroughTheReceiveRoad) {
     });
     modals.start(20);
 
-    e.loginstate = 5;
-    e.guimode = 0;
-    e.hostversion = 6;
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-
-    QByteArray shown;
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        const QByteArray& prompt = pair.first;
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000))
-            << "no prompt " << prompt.constData() << "; host: " << host.errorOutput().toStdString();
-        from = shown.indexOf(prompt, from) + prompt.size();
-        senddata(pair.second);
-    }
-    const int code = host.waitForExit(90000);
-    ASSERT_EQ(code, 0) << host.errorOutput().toStdString();
+    ASSERT_TRUE(connectAndLogIn());
+    ASSERT_TRUE(hostPassed(90000));
     EXPECT_TRUE(prompts.allAnswered());
 
     // What the commands left on the windows and in the state.

@@ -15,8 +15,8 @@
 #include "platform/uniobjects/uniobjects.h"
 #include "qorbin_sourcedir.h"
 #include "shell/dataform.h"
-#include "support/fixtures.h"
-#include "support/kezhost_process.h"
+#include "support/hostgateway.h"
+#include "support/hostscenario.h"
 #include "support/xvfb.h"
 
 #include <QDir>
@@ -27,35 +27,28 @@
 #include <QPushButton>
 
 namespace {
-class ReportsEndToEnd : public QorbinTest {
+class ReportsEndToEnd : public HostScenarioTest<QorbinTest> {
 protected:
     void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
+        endSession();
         delete reportformIfLoaded();
         emul().crystalreport.reset();
         emul().crystalapp.reset();
         setGatewayCaFile(QString());
         if (oldDataHome.isNull()) qunsetenv("XDG_DATA_HOME");
         else qputenv("XDG_DATA_HOME", oldDataHome);
-        QorbinTest::TearDown();
+        HostScenarioTest::TearDown();
     }
     QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
 };
 }  // namespace
 
 TEST_F(ReportsEndToEnd, ReportsAreNeverTakenForDone) {
-    if (!QFile::exists(KezHostProcess::binaryPath())) GTEST_SKIP() << "kezhost is not built";
+    if (!hostBuilt()) GTEST_SKIP() << "kezhost is not built";
     ASSERT_FALSE(reportEngine().available());
-    const QString data = tmp->filePath(QStringLiteral("data"));
-    ASSERT_TRUE(copyTree(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/data"), data));
-    const QString capture = data + QStringLiteral("/account/KEZ/FORM.ARCHIVE/CAPTURE");
+    const QString capture = dataDir() + QStringLiteral("/account/KEZ/FORM.ARCHIVE/CAPTURE");
+    ASSERT_TRUE(startHost(QStringLiteral("gui_reports.txt"), HostStart().withOwnData()));
     const QStringList captureBefore = QDir(capture).entryList(QDir::Files | QDir::Hidden);
-    KezHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"),
-                            QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_reports.txt"),
-                            QStringLiteral("--once"), QStringLiteral("--data"), data}))
-        << host.error().toStdString();
 
     auto strict = prompts.onUnexpected;
     prompts.onUnexpected = [](const QString&) {};
@@ -63,20 +56,8 @@ TEST_F(ReportsEndToEnd, ReportsAreNeverTakenForDone) {
     prompts.onUnexpected = strict;
     EMULMAIN& e = emul();
     qputenv("XDG_DATA_HOME", tmp->filePath(QStringLiteral("xdg")).toLocal8Bit());
-    e.workfolder = tmp->filePath(QStringLiteral("work"));
-    e.docsfolder = tmp->filePath(QStringLiteral("docs"));
-    e.dsnfile = e.docsfolder + QStringLiteral("/Reports/KEZ.ODBC.DSN");
-    QDir().mkpath(e.workfolder);
-    QDir().mkpath(e.docsfolder);
-    e.odbcuser = QStringLiteral("kez");
-    e.odbcpassword = QStringLiteral("kezpw");
-    e.account = QStringLiteral("KEZ");
-    setGatewayCaFile(host.gatewayCaFile());
-    kezLogin().unidkpath->clear();
-    kezLogin().txthostname->setText(QStringLiteral("127.0.0.1:%1").arg(host.port(QStringLiteral("gateway"))));
-    kezLogin().odbcusername->setText(e.odbcuser);
-    kezLogin().odbcpassword->setText(e.odbcpassword);
-    kezLogin().txtaccount->setText(e.account);
+    useScratchFolders(tmp->path());
+    useHostGateway(host);
 
     const QString notExported =
         QStringLiteral("This report cannot be exported to PDF: no report engine is available on this system.");
@@ -87,26 +68,8 @@ TEST_F(ReportsEndToEnd, ReportsAreNeverTakenForDone) {
         .expectMsg(QStringLiteral("Unable to open file FORM.ARCHIVE,REPORTS MISSING.rpt"))
         .expectMsg(QStringLiteral("Unable to open file FORM.ARCHIVE,"));
 
-    e.loginstate = 5;
-    e.guimode = 0;
-    e.hostversion = 6;
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-    QByteArray shown;
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(pair.first, from) >= 0; }, 15000))
-            << "no prompt " << pair.first.constData() << "; host: " << host.errorOutput().toStdString();
-        from = shown.indexOf(pair.first, from) + pair.first.size();
-        senddata(pair.second);
-    }
-    ASSERT_EQ(host.waitForExit(120000), 0) << host.errorOutput().toStdString();
+    ASSERT_TRUE(connectAndLogIn());
+    ASSERT_TRUE(hostPassed(120000));
     EXPECT_TRUE(prompts.allAnswered()) << prompts.unexpected().join(u'\n').toStdString();
     for (const auto& box : prompts.shown()) {
         if (!box.text.startsWith(QStringLiteral("ERROR"))) {

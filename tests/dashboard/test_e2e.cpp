@@ -3,9 +3,7 @@
 // checked and the screen photographed (tests/artifacts/dashboard-panes-*.png); then
 // the host's G0 brings the application pane forward and shows the terminal. The work
 // runs in a child of this test program on its own X server (xvfb-run).
-#include "support/fixtures.h"
-#include "support/kezhost_process.h"
-#include "support/xvfb.h"
+#include "support/hostscenario.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -33,9 +31,8 @@
 
 namespace {
 
-constexpr const char* childVar = "QORBIN_DASH_CHILD";    // the profile to start with
-constexpr const char* resultVar = "QORBIN_DASH_RESULT";  // file of the child's findings
-constexpr const char* shotVar = "QORBIN_DASH_SHOT";      // where the screenshot goes
+constexpr const char* childVar = "QORBIN_DASH_CHILD";  // the profile to start with
+constexpr const char* shotVar = "QORBIN_DASH_SHOT";    // where the screenshot goes
 
 // "id:closed:current-of-group" of every pane, and whether each open pane lies inside
 // the docking area and the screen.
@@ -59,15 +56,7 @@ QStringList paneTable() {
 
 int runChild(const QString& profile) {
     QStringList found;
-    auto write = [&] {
-        QFile f(qEnvironmentVariable(resultVar));
-        if (f.open(QIODevice::WriteOnly)) f.write(found.join(u'\n').toUtf8() + '\n');
-    };
-    static ScriptedPrompter noted;
-    QStringList asked;
-    noted.onUnexpected = [&](const QString& what) { asked << what; };
-    setPrompter(&noted);
-    QTimer::singleShot(100000, [] { std::_Exit(3); });
+    const QStringList& asked = noteEveryPrompt();
     setCommandLine(profile);
     logo();  // the splash starts Main
     const bool in = waitUntil([] { return mainRunCount() > 0 && emul().loginstate == 5 && dataformLoaded(); }, 60000);
@@ -75,7 +64,7 @@ int runChild(const QString& profile) {
     if (!in) {
         found << QStringLiteral("State=main %1 login %2 gui %3 style %4").arg(mainRunCount()).arg(emul().loginstate).arg(emul().guimode).arg(emul().loginstyle);
         found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
-        write();
+        writeChildFindings(found);
         return 0;
     }
     // No window manager here: the frame is made to fill the screen as a maximised one would.
@@ -97,31 +86,11 @@ int runChild(const QString& profile) {
                 after.end());
     found << QStringLiteral("After=") + after.join(u' ');
     found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
-    write();
+    writeChildFindings(found);
     return 0;
 }
 
-class ChildSwitch : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet(childVar)) return;
-        const int rc = runChild(qEnvironmentVariable(childVar));
-        std::fflush(nullptr);
-        std::_Exit(rc);
-    }
-};
-const auto* childSwitch = ::testing::AddGlobalTestEnvironment(new ChildSwitch);
-
-QMap<QString, QString> readResult(const QString& path) {
-    QMap<QString, QString> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const int eq = int(line.indexOf('='));
-        if (eq > 0) out.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return out;
-}
+const auto* childRun = runAsChildWhen(childVar, runChild);
 
 }  // namespace
 
@@ -145,12 +114,7 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
          "1:1:0 2:0:2 3:1:0 4:0:4 5:1:0 6:0:6 7:0:7 8:1:0 9:1:0 10:1:0 11:1:0 12:0:12 13:1:0 14:1:0 15:1:0"},
 
     };
-    const QDir t(tmp->path());
-    const QString home = t.filePath(QStringLiteral("home"));
-    const QString runtime = t.filePath(QStringLiteral("runtime"));
-    for (const QString& d : QStringList{home + QStringLiteral("/Documents"), home + QStringLiteral("/Downloads"), runtime})
-        QDir().mkpath(d);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const ProgramHome home(tmp->path());
 
     for (const Run& r : runs) {
         const QString tag = QStringLiteral("%1-%2x%3").arg(QLatin1String(r.profile)).arg(r.screen.width()).arg(r.screen.height());
@@ -159,8 +123,7 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
         ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/dashboard_panes.txt"),
                                 QStringLiteral("--step-seconds"), QStringLiteral("40")}))
             << host.error().toStdString();
-        emul().profilename = QLatin1String(r.profile);
-        const std::pair<const char*, QVariant> settings[] = {
+        writeProfile(QLatin1String(r.profile), {
             {"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
             {"Account", QStringLiteral("DEMO")},      {"Operator", QStringLiteral("JS")},
             {"OperatorPass", QStringLiteral("js123")}, {"username", QStringLiteral("demo")},
@@ -168,26 +131,17 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
             {"ODBCPassword", QStringLiteral("kezpw")}, {"Login", QStringLiteral("UNIX")},
             {"showlogin", 0},                          {"DashDefault", 1},
             {"ShowMenuPane", r.showMenuPane},          {"menudefault", 1},
-            {"kezdefault", 2}};
-        for (const auto& s : settings) WriteConfigValue(QLatin1String(s.first), s.second);
-        emul().profilename.clear();
+            {"kezdefault", 2}});
 
-        const QString result = t.filePath(tag + QStringLiteral(".txt"));
+        const QString result = QDir(tmp->path()).filePath(tag + QStringLiteral(".txt"));
         const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/dashboard-panes-") + tag + QStringLiteral(".png");
         QFile::remove(shot);
-        QProcessEnvironment env = xvfbChildEnvironment();
-        env.insert(QStringLiteral("HOME"), home);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
-        env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
-        env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
+        QProcessEnvironment env = programEnvironment(home, configDir(), host);
         env.insert(QLatin1String(childVar), QLatin1String(r.profile));
-        env.insert(QLatin1String(resultVar), result);
+        env.insert(QLatin1String(childFindingsVar), result);
         env.insert(QLatin1String(shotVar), shot);
         const XvfbRun run = runUnderXvfb(env, {}, QStringLiteral("%1x%2").arg(r.screen.width()).arg(r.screen.height()), 120);
-        const QMap<QString, QString> seen = readResult(result);
+        const QMap<QString, QString> seen = readChildFindings(result);
         ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1"))
             << seen.value(QStringLiteral("State")).toStdString() << " prompts: " << seen.value(QStringLiteral("Prompts")).toStdString()
             << "\n" << host.events().join(u'\n').toStdString() << "\n" << run.output.toStdString();

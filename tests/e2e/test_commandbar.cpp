@@ -14,8 +14,7 @@
 #include "platform/termctl/termwind.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 #include "terminal/terminal.h"
 
 #include <QClipboard>
@@ -28,20 +27,10 @@
 #include <QTest>
 #include "qorbin_sourcedir.h"
 
-class CommandBarEndToEnd : public ShellTest {
-protected:
-    void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
-        ShellTest::TearDown();
-    }
-};
+class CommandBarEndToEnd : public HostScenarioTest<ShellTest> {};
 
 TEST_F(CommandBarEndToEnd, SalesBarAgainstAHostMenuScreen) {
-    const QString scenario = QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_commandbar.txt");
-    ASSERT_TRUE(QFile::exists(scenario));
-    KezHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once")})) << host.error().toStdString();
+    ASSERT_TRUE(startHost(QStringLiteral("gui_commandbar.txt")));
 
     // The operator of the SALES menu set, keep-alives off.
     setting(QStringLiteral("Operator"), QStringLiteral("SALESOP"));
@@ -72,30 +61,10 @@ TEST_F(CommandBarEndToEnd, SalesBarAgainstAHostMenuScreen) {
         EXPECT_TRUE(pixels.save(shot)) << shot.toStdString();
     }
 
-    // What the host writes, as the receive road routes it.
-    QByteArray shown;
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
     EMULMAIN& e = emul();
-    e.loginstate = 5;
-    e.guimode = 0;
-    e.hostversion = 10;
     e.receiveidle = 1;  // as Main leaves it
     e.keepalive = 0;
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        const QByteArray& prompt = pair.first;
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000))
-            << "no prompt " << prompt.constData() << "; host: " << host.errorOutput().toStdString();
-        from = shown.indexOf(prompt, from) + prompt.size();
-        senddata(pair.second);
-    }
+    ASSERT_TRUE(connectAndLogIn(10));
 
     // The menu screen.
     const bool menuShown = waitUntil([&] { return e.MENUSON && e.menucount == 2; }, 15000);
@@ -126,5 +95,5 @@ TEST_F(CommandBarEndToEnd, SalesBarAgainstAHostMenuScreen) {
     ASSERT_TRUE(waitUntil([&] { return GetTerm().contains("PASTE RECEIVED"); }, 15000))
         << host.errorOutput().toStdString();
     sessionTable().clear();
-    EXPECT_EQ(host.waitForExit(15000), 0) << host.errorOutput().toStdString();
+    EXPECT_TRUE(hostPassed(15000));
 }

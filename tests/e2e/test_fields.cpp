@@ -10,8 +10,7 @@
 #include "platform/editbox/editbox.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 #include "terminal/terminal.h"
 #include "qorbin_sourcedir.h"
 
@@ -21,13 +20,8 @@
 #include <QTableView>
 #include <QTest>
 
-class FieldsEndToEnd : public ShellTest {
+class FieldsEndToEnd : public HostScenarioTest<ShellTest> {
 protected:
-    void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
-        ShellTest::TearDown();
-    }
     // Waits until field request number counter is drawn and the host waits.
     ::testing::AssertionResult asked(int counter) {
         const EMULMAIN& e = emul();
@@ -44,42 +38,20 @@ protected:
         if (waitUntil([] { return !inquiryPanel().panel->isHidden(); }, 15000)) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no inquiry list; host: " << host.errorOutput().toStdString();
     }
-    KezHostProcess host;
 };
 
 TEST_F(FieldsEndToEnd, EachKeyAnswersTheHostExactly) {
-    const QString scenario = QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_fields.txt");
-    ASSERT_TRUE(QFile::exists(scenario));
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once")}))
-        << host.error().toStdString();
-
-    QByteArray shown;
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
+    ASSERT_TRUE(startHost(QStringLiteral("gui_fields.txt")));
     EMULMAIN& e = emul();
     Dataform& d = dataform();
     kez().show();
     d.subWindow()->showMaximized();
     kez().resize(1280, 900);
-    e.loginstate = 5;
-    e.guimode = 0;
-    e.hostversion = 6;
     e.downlinefeed = 0;
     e.keepalive = 0;
     e.screencolumns = 84;
     e.fieldcounter = "1";
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(pair.first, from) >= 0; }, 15000)) << pair.first.constData();
-        from = shown.indexOf(pair.first, from) + pair.first.size();
-        senddata(pair.second);
-    }
+    ASSERT_TRUE(connectAndLogIn());
 
     // Kind 1 with the display text QTY: 12 Enter; then 5 and F5 on the answered screen.
     ASSERT_TRUE(asked(2));
@@ -163,5 +135,5 @@ TEST_F(FieldsEndToEnd, EachKeyAnswersTheHostExactly) {
     QTest::keyClick(d.datainput, Qt::Key_Pause, Qt::ControlModifier);
     EXPECT_EQ(e.guimode, 0);
     EXPECT_TRUE(waitUntil([] { return GetTerm().contains("BACK IN TERMINAL MODE"); }, 15000)) << GetTerm().toStdString();
-    EXPECT_EQ(host.waitForExit(30000), 0) << host.errorOutput().toStdString();
+    EXPECT_TRUE(hostPassed());
 }

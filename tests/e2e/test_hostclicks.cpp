@@ -21,8 +21,7 @@
 #include "screen/forms.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 
 #include <QAction>
 #include <QDir>
@@ -44,10 +43,6 @@
 
 namespace {
 
-QString scenarioPath(const char* name) {
-    return QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/") + QLatin1String(name);
-}
-
 // Saves a window's picture into the folder QORBIN_DIALOG_SHOTS names.
 void shoot(QWidget* w, const char* name) {
     const QString folder = qEnvironmentVariable("QORBIN_DIALOG_SHOTS");
@@ -60,23 +55,21 @@ void shoot(QWidget* w, const char* name) {
 
 }  // namespace
 
-class HostClicksEndToEnd : public ShellTest {
+class HostClicksEndToEnd : public HostScenarioTest<ShellTest> {
 protected:
     void TearDown() override {
-        linkTokenTap() = nullptr;
+        endSession();
         CloseDebugLog();
         emul().debugon = 0;
         sessionTable().clear();
         for (QWidget* w : std::initializer_list<QWidget*>{operFormIfLoaded(), yarList(false), queryForm(false),
                                                           textInputForm(false), yarHelpFormIfLoaded()})
             delete w;
-        ShellTest::TearDown();
+        HostScenarioTest::TearDown();
     }
     // Starts kezhost with the scenario, logs in as the demo user and opens the debug log.
-    ::testing::AssertionResult connect(const char* scenario) {
-        if (!QFile::exists(KezHostProcess::binaryPath())) return ::testing::AssertionFailure() << "kezhost is not built";
-        if (!host.start({QStringLiteral("--scenario"), scenarioPath(scenario), QStringLiteral("--once")}))
-            return ::testing::AssertionFailure() << host.error().toStdString();
+    ::testing::AssertionResult play(const char* scenario) {
+        if (auto started = startHost(QLatin1String(scenario)); !started) return started;
         EMULMAIN& e = emul();
         e.debugfolder = QDir(tmp->path()).absolutePath() + u'/';
         e.debugfile = QStringLiteral("debug.txt");
@@ -86,44 +79,15 @@ protected:
         kez().show();
         d.subWindow()->showMaximized();
         kez().resize(1280, 900);
-        e.loginstate = 5;
-        e.guimode = 0;
-        e.hostversion = 6;
         e.keepalive = 0;
         e.screencolumns = 84;
         e.fieldcounter = "1";
-        linkTokenTap() = [this](const QByteArray& token) { shown += token; };
-        sessionTable().clear();
-        createsession(1);
-        setprotocol(QStringLiteral("Telnet"), 1);
-        tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-        if (checkstate(1) == 0) return ::testing::AssertionFailure() << "no link to kezhost";
-        const QList<QPair<QByteArray, QByteArray>> answers = {{"login: ", "demo\r"},
-                                                              {"Password: ", "demo\r"},
-                                                              {"ENTER ACCOUNT NAME: ", "DEMO\r"},
-                                                              {"OPERATOR CODE: ", "GUEST\r"}};
-        qsizetype from = 0;
-        for (const auto& [prompt, answer] : answers) {
-            if (!waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000))
-                return ::testing::AssertionFailure() << "no prompt " << prompt.constData() << "; host: "
-                                                     << host.errorOutput().toStdString();
-            from = shown.indexOf(prompt, from) + prompt.size();
-            senddata(answer);
-        }
-        return ::testing::AssertionSuccess();
-    }
-    ::testing::AssertionResult hostPassed() {
-        const int code = host.waitForExit(60000);
-        if (code == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "kezhost exit " << code << ": " << host.errorOutput().toStdString();
+        return connectAndLogIn();
     }
     QByteArray debugLog() {
         QFile f(debugLogPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-
-    KezHostProcess host;
-    QByteArray shown;
 };
 
 namespace {
@@ -139,7 +103,7 @@ int indexOf(const QWidget* w) { return w->objectName().section(QLatin1Char('_'),
 }  // namespace
 
 TEST_F(HostClicksEndToEnd, ClicksOnAHostScreen) {
-    ASSERT_TRUE(connect("gui_clicks.txt"));
+    ASSERT_TRUE(play("gui_clicks.txt"));
     EMULMAIN& e = emul();
     Dataform& d = dataform();
     ASSERT_TRUE(waitUntil([&] { return e.fieldcounter == "2" && e.rendering == 0; }, 15000))
@@ -183,11 +147,11 @@ TEST_F(HostClicksEndToEnd, ClicksOnAHostScreen) {
     shoot(d.AppWind, "imagepanel");
     panel->findChild<QPushButton*>(QStringLiteral("ImageDisplay"))->click();
     EXPECT_TRUE(panel->isHidden());
-    ASSERT_TRUE(hostPassed());
+    ASSERT_TRUE(hostPassed(60000));
 }
 
 TEST_F(HostClicksEndToEnd, AnswersToTheHostsDialogs) {
-    ASSERT_TRUE(connect("gui_dialogs.txt"));
+    ASSERT_TRUE(play("gui_dialogs.txt"));
 
     // Each step acts once its window is up (a window it has not acted on before).
     QList<QPointer<QObject>> done;
@@ -297,7 +261,7 @@ TEST_F(HostClicksEndToEnd, AnswersToTheHostsDialogs) {
         if (next < steps.size() && steps[next]()) ++next;
     });
     driver.start(20);
-    ASSERT_TRUE(hostPassed()) << "stopped before step " << next;
+    ASSERT_TRUE(hostPassed(60000)) << "stopped before step " << next;
     EXPECT_EQ(next, steps.size());
 
     // The code and the password went out masked.

@@ -14,8 +14,7 @@
 #include "platform/editbox/editbox.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,13 +38,8 @@ QRectF cellsOf(const char* name) { return cellGeometry(control(name)); }
 
 }  // namespace
 
-class RenderEndToEnd : public ShellTest {
+class RenderEndToEnd : public HostScenarioTest<ShellTest> {
 protected:
-    void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
-        ShellTest::TearDown();
-    }
     // Waits until the field request numbered counter has been drawn.
     ::testing::AssertionResult drawn(int counter) {
         const EMULMAIN& e = emul();
@@ -55,41 +49,18 @@ protected:
                                              << e.fieldcounter.toStdString() << "); host: "
                                              << host.errorOutput().toStdString();
     }
-    KezHostProcess host;
 };
 
 TEST_F(RenderEndToEnd, DataScreenUpdatePopupAndFieldKinds) {
-    const QString scenario = QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_render.txt");
-    ASSERT_TRUE(QFile::exists(scenario));
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once")}))
-        << host.error().toStdString();
-
-    QByteArray shown;
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
+    ASSERT_TRUE(startHost(QStringLiteral("gui_render.txt")));
     EMULMAIN& e = emul();
     Dataform& d = dataform();
     kez().show();
     d.subWindow()->showMaximized();
     kez().resize(1280, 900);
-    e.loginstate = 5;
-    e.guimode = 0;
-    e.hostversion = 6;
     e.screencolumns = 84;
     e.fieldcounter = "1";
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        const QByteArray& prompt = pair.first;
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000)) << prompt.constData();
-        from = shown.indexOf(prompt, from) + prompt.size();
-        senddata(pair.second);
-    }
+    ASSERT_TRUE(connectAndLogIn());
 
     // 1. The data screen in full.
     ASSERT_TRUE(drawn(2));
@@ -188,6 +159,5 @@ TEST_F(RenderEndToEnd, DataScreenUpdatePopupAndFieldKinds) {
     EXPECT_FALSE(d.wppanel->isHidden());
     senddata("next7\r");
 
-    const int code = host.waitForExit(30000);
-    EXPECT_EQ(code, 0) << host.errorOutput().toStdString();
+    EXPECT_TRUE(hostPassed());
 }

@@ -17,8 +17,7 @@
 #include "qorbin_sourcedir.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -38,17 +37,6 @@
 #include <QToolButton>
 
 namespace {
-
-bool copyFolder(const QString& from, const QString& to) {
-    if (!QDir().mkpath(to)) return false;
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target)) return false;
-    }
-    return true;
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -73,33 +61,20 @@ const QString Artifacts = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
 
 }  // namespace
 
-class ServicesEndToEnd : public ShellTest {
+class ServicesEndToEnd : public HostScenarioTest<ShellTest> {
 protected:
     void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
+        endSession();
         setGatewayCaFile(QString());
         scanit().reset();
         scanit().clearDeviceOptions();
-        ShellTest::TearDown();
+        HostScenarioTest::TearDown();
     }
-    // Waits until the host has sent the marker.
-    ::testing::AssertionResult reached(const QByteArray& marker) {
-        if (waitUntil([&] { return shown.contains(marker); }, 20000)) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "no " << marker.constData() << "; host: " << host.errorOutput().toStdString();
-    }
-    KezHostProcess host;
-    QByteArray shown;
 };
 
 TEST_F(ServicesEndToEnd, GuiServicesScenario) {
-    const QString data = tmp->filePath(QStringLiteral("data"));
-    ASSERT_TRUE(copyFolder(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/data"), data));
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"),
-                            QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_services.txt"),
-                            QStringLiteral("--once"), QStringLiteral("--data"), data}))
-        << host.error().toStdString();
-    const QString archive = data + QStringLiteral("/account/KEZ/FORM.ARCHIVE/");
+    ASSERT_TRUE(startHost(QStringLiteral("gui_services.txt"), HostStart().withOwnData()));
+    const QString archive = dataDir() + QStringLiteral("/account/KEZ/FORM.ARCHIVE/");
 
     EMULMAIN& e = emul();
     Dataform& d = dataform();
@@ -125,25 +100,8 @@ TEST_F(ServicesEndToEnd, GuiServicesScenario) {
         .expectMsg(QStringLiteral("Your file front.jpg has been uploaded successfully"))
         .expectMsg(QStringLiteral("Your file has been uploaded successfully"));
 
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
-    e.loginstate = 5;
-    e.guimode = 0;
-    e.hostversion = 6;
     e.screencolumns = 84;
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(pair.first, from) >= 0; }, 15000))
-            << pair.first.constData() << "; host: " << host.errorOutput().toStdString();
-        from = shown.indexOf(pair.first, from) + pair.first.size();
-        senddata(pair.second);
-    }
+    ASSERT_TRUE(connectAndLogIn());
 
     // 1. Documents and addresses: four openings, nothing of the program or the launcher.
     ASSERT_TRUE(reached("Rsync1"));
@@ -189,7 +147,7 @@ TEST_F(ServicesEndToEnd, GuiServicesScenario) {
     ASSERT_TRUE(reached("Rsync4"));
     EXPECT_TRUE(shownPictures().isEmpty());
     senddata("ok4\r");
-    EXPECT_EQ(host.waitForExit(30000), 0) << host.errorOutput().toStdString();
+    EXPECT_TRUE(hostPassed());
     EXPECT_TRUE(prompts.allAnswered());
 }
 
@@ -249,29 +207,14 @@ TEST_F(ServicesEndToEnd, CaptureTakesKezFrameUnderX11) {
 class ServicesScreenshot : public QorbinTest {};
 
 TEST_F(ServicesScreenshot, CaptureUnderXvfb) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed: no capture under X11";
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no capture under X11";
     const QString shot = Artifacts + QStringLiteral("/services_capture.png");
     QFile::remove(shot);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_CAPTURE_SHOT"), shot);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("SESSION_MANAGER"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24 -nolisten tcp"),
-                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("120"),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=ServicesEndToEnd.CaptureTakesKezFrameUnderX11")});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(180000)) << "the session under Xvfb did not end";
-    const QByteArray out = child.readAll();
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
-    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
-    ASSERT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=ServicesEndToEnd.CaptureTakesKezFrameUnderX11")},
+                                     QStringLiteral("1600x1200"), 120);
+    ASSERT_TRUE(run.ok) << run.output.toStdString();
     EXPECT_FALSE(QImage(shot).isNull());
 }

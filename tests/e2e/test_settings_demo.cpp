@@ -15,8 +15,7 @@
 #include "link/session.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 #include "support/xvfb.h"
 #include "terminal/terminal.h"
 
@@ -77,23 +76,8 @@ void photograph(yarsettings& w, const QString& folder) {
 
 }  // namespace
 
-class SettingsDemo : public ShellTest {
+class SettingsDemo : public DemoHostTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(demo.start({QStringLiteral("--demo"), QStringLiteral("--login"), QStringLiteral("NONE")}))
-            << demo.error().toStdString();
-        setting(QStringLiteral("Login"), QStringLiteral("NONE"));
-        setting(QStringLiteral("DashDefault"), 0);
-        setting(QStringLiteral("HostPort"), demo.port(QStringLiteral("telnet")));
-        loginFormFromSettings();
-    }
-    void TearDown() override {
-        sessionTable().clear();
-        demo.stop();
-        ShellTest::TearDown();
-    }
     void start() {
         kez().show();
         Main();
@@ -102,8 +86,6 @@ protected:
             << GetTerm().toStdString() << "\n" << demo.events().join(u'\n').toStdString();
     }
     static QWidget* termwind() { return dataform().termwind; }
-
-    KezHostProcess demo;
 };
 
 TEST_F(SettingsDemo, ThemeColourAndRowsAppliedSavedAndBackAtTheNextStart) {

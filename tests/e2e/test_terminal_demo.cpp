@@ -13,8 +13,7 @@
 #include "platform/termctl/termwind.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 #include "terminal/terminal.h"
 
 #include <QDir>
@@ -46,25 +45,8 @@ int colourCount(const QImage& image, int limit = 16) {
 
 }  // namespace
 
-class TerminalDemo : public ShellTest {
+class TerminalDemo : public DemoHostTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(demo.start({QStringLiteral("--demo"), QStringLiteral("--login"), QStringLiteral("NONE")}))
-            << demo.error().toStdString();
-        // Terminal mode: login style NONE and the dashboard off (the demo speaks Wyse 60).
-        setting(QStringLiteral("Login"), QStringLiteral("NONE"));
-        setting(QStringLiteral("DashDefault"), 0);
-        setting(QStringLiteral("HostPort"), demo.port(QStringLiteral("telnet")));
-        loginFormFromSettings();
-    }
-    void TearDown() override {
-        sessionTable().clear();
-        demo.stop();
-        ShellTest::TearDown();
-    }
-
     // The terminal control the program shows in Dataform's terminal pane.
     static TermWind* term() { return qobject_cast<TermWind*>(dataform().termwind); }
     static QByteArray row(int r) { return term()->screen().rowText(r); }
@@ -82,8 +64,6 @@ protected:
         QTest::keyClick(term(), Qt::Key_Return);
     }
     static QString fkeyCaption(int bar, int key) { return dataform().FKEYBAR->bar(bar)->control(key)->caption(); }
-
-    KezHostProcess demo;
 };
 
 TEST_F(TerminalDemo, LogInDriveTheMenuAndTheInquiry) {

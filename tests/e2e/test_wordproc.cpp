@@ -12,8 +12,7 @@
 #include "platform/editbox/textbox.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "support/kezhost_process.h"
-#include "support/shellfixture.h"
+#include "support/hostscenario.h"
 #include "support/xvfb.h"
 #include "qorbin_sourcedir.h"
 
@@ -25,16 +24,15 @@
 #include <QPushButton>
 #include <QTest>
 
-class WordProcessorEndToEnd : public ShellTest {
+class WordProcessorEndToEnd : public HostScenarioTest<ShellTest> {
 protected:
     void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
+        endSession();
         if (wpform* w = wpformIfLoaded()) {
             w->unload();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        ShellTest::TearDown();
+        HostScenarioTest::TearDown();
     }
     // Waits until the field request numbered counter has been drawn with the panel open.
     ::testing::AssertionResult panelOpen(int counter) {
@@ -57,54 +55,26 @@ protected:
         QDir().mkpath(folder);
         EXPECT_TRUE(w->grab().toImage().save(folder + QLatin1Char('/') + name)) << name.toStdString();
     }
-    KezHostProcess host;
 };
 
 TEST_F(WordProcessorEndToEnd, SixAnswersAndTheDocumentWindow) {
-    QFile source(QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_wordproc.txt"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    if (!QFile::exists(KezHostProcess::binaryPath())) GTEST_SKIP() << "kezhost is not built";
+    if (!hostBuilt()) GTEST_SKIP() << "kezhost is not built";
     const QString doc = tmp->filePath(QStringLiteral("letter.txt"));
     {
         QFile f(doc);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Dear customer,\nyour order has shipped.\n");
     }
-    const QString scenario = tmp->filePath(QStringLiteral("gui_wordproc.txt"));
-    {
-        QFile f(scenario);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(source.readAll().replace("@DOC@", doc.toUtf8()));
-    }
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once")}))
-        << host.error().toStdString();
-
-    QByteArray shown;
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
+    ASSERT_TRUE(startHost(QStringLiteral("gui_wordproc.txt"),
+                          HostStart().editing([&](QByteArray& script) { script.replace("@DOC@", doc.toUtf8()); })));
     EMULMAIN& e = emul();
     Dataform& d = dataform();
     kez().show();
     d.subWindow()->showMaximized();
     kez().resize(1280, 900);
-    e.loginstate = 5;
-    e.guimode = 0;
-    e.hostversion = 6;
     e.screencolumns = 84;
     e.fieldcounter = "1";
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}};
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        const QByteArray& prompt = pair.first;
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000)) << prompt.constData();
-        from = shown.indexOf(prompt, from) + prompt.size();
-        senddata(pair.second);
-    }
+    ASSERT_TRUE(connectAndLogIn());
     TextEditBox* wp = d.wpdatainput;
 
     // The data screen, drawn in full by a one-line field's request.
@@ -158,7 +128,7 @@ TEST_F(WordProcessorEndToEnd, SixAnswersAndTheDocumentWindow) {
     EXPECT_TRUE(w->topmost());
     shoot(w, QStringLiteral("wordproc_document.png"));
     senddata("done\r");
-    ASSERT_EQ(host.waitForExit(30000), 0) << host.errorOutput().toStdString();
+    ASSERT_TRUE(hostPassed());
     EXPECT_TRUE(prompts.allAnswered());
 }
 

@@ -6,62 +6,21 @@
 #include "link/senddata.h"
 #include "link/session.h"
 #include "screen/screen.h"
-#include "support/fixtures.h"
-#include "support/kezhost_process.h"
+#include "support/hostscenario.h"
 
 #include <QDir>
 #include <QFile>
 #include "qorbin_sourcedir.h"
 
-class ScreenEndToEnd : public QorbinTest {
-protected:
-    void TearDown() override {
-        linkTokenTap() = nullptr;
-        sessionTable().clear();
-        QorbinTest::TearDown();
-    }
-};
+class ScreenEndToEnd : public HostScenarioTest<QorbinTest> {};
 
 TEST_F(ScreenEndToEnd, LoginGuiModeDataScreenAndMenuScreen) {
-    const QString scenario = QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/gui_screens.txt");
-    ASSERT_TRUE(QFile::exists(scenario));
-    if (!QFile::exists(KezHostProcess::binaryPath())) GTEST_SKIP() << "kezhost is not built";
-    KezHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), scenario, QStringLiteral("--once")})) << host.error().toStdString();
-
-    // What the host writes, as the receive road routes it.
-    QByteArray shown;
-    linkTokenTap() = [&](const QByteArray& token) { shown += token; };
-
-    EMULMAIN& e = emul();
-    e.loginstate = 5;  // the operator answers the login prompts at the terminal
-    e.guimode = 0;
-    e.hostversion = 6;
-    sessionTable().clear();
-    createsession(1);
-    setprotocol(QStringLiteral("Telnet"), 1);
-    tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
-    ASSERT_NE(checkstate(1), 0);
-
-    // Typed at the terminal, one answer per prompt.
-    const QList<QPair<QByteArray, QByteArray>> answers = {
-        {"login: ", "demo\r"},
-        {"Password: ", "demo\r"},
-        {"ENTER ACCOUNT NAME: ", "DEMO\r"},
-        {"OPERATOR CODE: ", "GUEST\r"},
-    };
-    qsizetype from = 0;
-    for (const auto& pair : answers) {
-        const QByteArray& prompt = pair.first;  // clang 14 cannot capture a structured binding
-        const QByteArray& answer = pair.second;
-        ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000))
-            << "no prompt " << prompt.constData() << "; host: " << host.errorOutput().toStdString();
-        from = shown.indexOf(prompt, from) + prompt.size();
-        senddata(answer);
-    }
-
-    const int code = host.waitForExit(30000);
-    ASSERT_EQ(code, 0) << host.errorOutput().toStdString();
+    if (!hostBuilt()) GTEST_SKIP() << "kezhost is not built";
+    ASSERT_TRUE(startHost(QStringLiteral("gui_screens.txt")));
+    // The operator answers the login prompts at the terminal.
+    ASSERT_TRUE(connectAndLogIn());
+    ASSERT_TRUE(hostPassed());
+    const EMULMAIN& e = emul();
 
     // The mode switch and the cache.
     EXPECT_EQ(e.guimode, 1);
