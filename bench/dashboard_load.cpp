@@ -7,6 +7,7 @@
 //   build/bench/bench_dashboard_load
 #include "app/emulmain.h"
 #include "app/prompter.h"
+#include "quietprompter.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
 #include "app/timinglog.h"
@@ -15,6 +16,7 @@
 #include "platform/reportlist/reportlist.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
+#include "support/hostgateway.h"
 #include "support/kezhost_process.h"
 
 #include <QApplication>
@@ -27,20 +29,6 @@
 
 namespace {
 
-class QuietPrompter : public Prompter {
-public:
-    int boxes = 0;
-    QString last;
-    int msgBox(const QString& text, int, const QString&) override {
-        ++boxes;
-        last = text;
-        return vbIgnore;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override {
-        ++boxes;
-        return std::nullopt;
-    }
-};
 QuietPrompter quiet;
 
 // The operator's rows: BIG with 5,000 shortcuts, history rows and tasks (half of them
@@ -171,24 +159,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     dataform();
-    setGatewayCaFile(host.gatewayCaFile());
     setDefaultGatewayPort(host.port(QStringLiteral("gateway")));
+    useHostGateway(host);
+    useScratchFolders(tmp.path());
     EMULMAIN& e = emul();
-    e.workfolder = tmp.filePath(QStringLiteral("work"));
-    e.docsfolder = tmp.filePath(QStringLiteral("docs"));
-    e.dsnfile = e.docsfolder + QStringLiteral("/Reports/KEZ.ODBC.DSN");
     e.reportsfolder = QStringLiteral("\\\\REPORTS");
-    QDir().mkpath(e.workfolder);
-    QDir().mkpath(e.docsfolder);
-    e.odbcuser = QStringLiteral("kez");
-    e.odbcpassword = QStringLiteral("kezpw");
-    e.account = QStringLiteral("KEZ");
-    KezLogin& l = kezLogin();
-    l.unidkpath->clear();
-    l.txthostname->setText(QStringLiteral("127.0.0.1:%1").arg(host.port(QStringLiteral("gateway"))));
-    l.odbcusername->setText(e.odbcuser);
-    l.odbcpassword->setText(e.odbcpassword);
-    l.txtaccount->setText(e.account);
     // A first load fetches the DSN; then the bench rows go in.
     e.operatorcode = QStringLiteral("OP1");
     e.dashdefault = 1;

@@ -16,6 +16,7 @@
 // the large-to-small cost per byte in both modes and the message loop's share.
 #include "app/emulmain.h"
 #include "app/prompter.h"
+#include "quietprompter.h"
 #include "app/text8bit.h"
 #include "app/ui.h"
 #include "link/handover.h"
@@ -103,20 +104,7 @@ const Stream& stream(qsizetype bytes) {
     return it->second;
 }
 
-// A failure report would wait for an answer: count it and go on.
-class CountingPrompter : public Prompter {
-public:
-    int boxes = 0;
-    int msgBox(const QString&, int, const QString&) override {
-        ++boxes;
-        return vbIgnore;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override {
-        ++boxes;
-        return std::nullopt;
-    }
-};
-CountingPrompter prompter;
+QuietPrompter prompter;
 
 // A fresh shared state, logged in, with the counting prompter.
 EMULMAIN& freshState() {

@@ -4,6 +4,7 @@
 //   build/bench/bench_render
 #include "app/emulmain.h"
 #include "app/prompter.h"
+#include "quietprompter.h"
 #include "render/render.h"
 #include "screen/screen.h"
 #include "shell/dataform.h"
@@ -14,19 +15,6 @@
 
 namespace {
 
-// Answers every box with Ignore and counts them (a drawing should show none).
-class QuietPrompter : public Prompter {
-public:
-    int boxes = 0;
-    int msgBox(const QString&, int, const QString&) override {
-        ++boxes;
-        return vbIgnore;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override {
-        ++boxes;
-        return std::nullopt;
-    }
-};
 QuietPrompter quiet;
 
 QByteArray item(const QByteArray& id, int col, int length, int row, int image, int link, const QByteArray& text) {

@@ -183,6 +183,19 @@ public:
     bool close(OdbcConnection& c) {
         return step([&] { c.close(); });
     }
+    // A list's load: its start and statement in the timing log, what loads on the status
+    // line, then the statement on a connection of its own.
+    bool startList(const QString& started, const QString& command, const QString& loading, const DashStatement& st,
+                   OdbcConnection& c, OdbcRows& rows) {
+        if (!step([&] { logLine(started); })) return false;
+        if (!step([&] { logLine(command + st.sql); })) return false;
+        if (!step([&] {
+                status(loading);
+                DoEvents();
+            }))
+            return false;
+        return open(c) && query(c, st.sql, st.params, rows);
+    }
 
     bool charts();
     bool shortcuts();
@@ -368,17 +381,12 @@ bool Loader::buildChart(const ChartDefinition& def, int n) {
 bool Loader::shortcuts() {
     ReportList* list = dataform().dashcutlist;
     if (!step([&] { list->clearRecords(); })) return false;
-    const DashStatement st = BuildDashShortQuery();
-    if (!step([] { logLine(QStringLiteral(" Shortcut Load started. ")); })) return false;
-    if (!step([] { logLine(QStringLiteral(" Shortcut SQL Command: ") + BuildDashShortQuery().sql); })) return false;
-    if (!step([] {
-            status(QStringLiteral("Loading Shortcuts..."));
-            DoEvents();
-        }))
-        return false;
     OdbcConnection c;
     OdbcRows rows;
-    if (!open(c) || !query(c, st.sql, st.params, rows)) return false;
+    if (!startList(QStringLiteral(" Shortcut Load started. "), QStringLiteral(" Shortcut SQL Command: "),
+                   QStringLiteral("Loading Shortcuts..."),
+                   BuildDashShortQuery(), c, rows))
+        return false;
     for (int r = 0; r < rows.rows.size(); ++r) {
         odbc::keepUiResponsive();
         const DashRow row(rows, r);
@@ -398,17 +406,12 @@ bool Loader::shortcuts() {
 
 bool Loader::operatorReference() {
     EMULMAIN& e = emul();
-    const DashStatement st = BuildOperRefQuery();
-    if (!step([] { logLine(QStringLiteral(" Status Bar Load started. ")); })) return false;
-    if (!step([] { logLine(QStringLiteral(" Status Bar SQL Command: ") + BuildOperRefQuery().sql); })) return false;
-    if (!step([] {
-            status(QStringLiteral("Loading Status Bar ..."));
-            DoEvents();
-        }))
-        return false;
     OdbcConnection c;
     OdbcRows rows;
-    if (!open(c) || !query(c, st.sql, st.params, rows)) return false;
+    if (!startList(QStringLiteral(" Status Bar Load started. "), QStringLiteral(" Status Bar SQL Command: "),
+                   QStringLiteral("Loading Status Bar ..."),
+                   BuildOperRefQuery(), c, rows))
+        return false;
     for (int r = 0; r < rows.rows.size(); ++r) {
         const DashRow row(rows, r);
         if (!step([&] {
@@ -428,17 +431,12 @@ bool Loader::history() {
     bool load = false;
     if (!step([&] { load = CDblChecked(QString::fromLatin1(gethostversion()).trimmed()) > 9; })) return false;
     if (!load) return true;
-    const DashStatement st = BuildDashHistQuery();
-    if (!step([] { logLine(QStringLiteral(" Historyt Load started. ")); })) return false;
-    if (!step([] { logLine(QStringLiteral(" History SQL Command: ") + BuildDashHistQuery().sql); })) return false;
-    if (!step([] {
-            status(QStringLiteral("Loading History..."));
-            DoEvents();
-        }))
-        return false;
     OdbcConnection c;
     OdbcRows rows;
-    if (!open(c) || !query(c, st.sql, st.params, rows)) return false;
+    if (!startList(QStringLiteral(" Historyt Load started. "), QStringLiteral(" History SQL Command: "),
+                   QStringLiteral("Loading History..."),
+                   BuildDashHistQuery(), c, rows))
+        return false;
     for (int r = 0; r < rows.rows.size(); ++r) {
         odbc::keepUiResponsive();
         const DashRow row(rows, r);

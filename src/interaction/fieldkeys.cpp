@@ -355,13 +355,17 @@ void boxKeyPress(Box b, int& c) {
     c = 0;
 }
 
+// A field's data is the host's until the field of its kind loses the focus.
+void dropFieldDataOfKind(int kind) {
+    if (Val(emul().fieldkind) == kind) emul().fielddata.clear();
+}
+
 }  // namespace
 
 // ---- datainput
 
 void Datainput_Keydown(int keyCode, int shift) {
-    Operation op(QStringLiteral("Datainput_Keydown"));
-    op.step([&] { fieldKeyDown(Box::Data, keyCode, shift); });
+    Operation(QStringLiteral("Datainput_Keydown")).step([&] { fieldKeyDown(Box::Data, keyCode, shift); });
 }
 
 void DataInput_KeyPress(int& c) {
@@ -387,9 +391,7 @@ void DataInput_KeyPress(int& c) {
     });
 }
 
-void datainput_LostFocus() {
-    if (Val(emul().fieldkind) == 5) emul().fielddata.clear();
-}
+void datainput_LostFocus() { dropFieldDataOfKind(5); }
 
 void datainput_MouseMove(int, int, int, int) { hideBubble(); }
 
@@ -398,8 +400,7 @@ void datainput_MouseUp(int, int, int x, int) { buttonAreaRelease(box(Box::Data),
 // ---- dateinput
 
 void Dateinput_Keydown(int keyCode, int shift) {
-    Operation op(QStringLiteral("Dateinput_Keydown"));
-    op.step([&] { fieldKeyDown(Box::Date, keyCode, shift); });
+    Operation(QStringLiteral("Dateinput_Keydown")).step([&] { fieldKeyDown(Box::Date, keyCode, shift); });
 }
 
 void Dateinput_Keypress(int& c) {
@@ -442,9 +443,7 @@ void Dateinput_Caldateselect() {
     });
 }
 
-void dateinput_LostFocus() {
-    if (Val(emul().fieldkind) == 3) emul().fielddata.clear();
-}
+void dateinput_LostFocus() { dropFieldDataOfKind(3); }
 
 void dateinput_MouseMove(int, int, int, int) { hideBubble(); }
 
@@ -453,23 +452,19 @@ void dateinput_MouseUp(int, int, int x, int) { buttonAreaRelease(box(Box::Date),
 // ---- dashinput and findinput
 
 void Dashinput_Keydown(int keyCode, int shift) {
-    Operation op(QStringLiteral("Dashinput_Keydown"));
-    op.step([&] { boxKeyDown(Box::Dash, keyCode, shift); });
+    Operation(QStringLiteral("Dashinput_Keydown")).step([&] { boxKeyDown(Box::Dash, keyCode, shift); });
 }
 
 void dashinput_Keypress(int& c) {
-    Operation op(QStringLiteral("dashinput_Keypress"));
-    op.step([&] { boxKeyPress(Box::Dash, c); });
+    Operation(QStringLiteral("dashinput_Keypress")).step([&] { boxKeyPress(Box::Dash, c); });
 }
 
 void Findinput_Keydown(int keyCode, int shift) {
-    Operation op(QStringLiteral("Findinput_Keydown"));
-    op.step([&] { boxKeyDown(Box::Find, keyCode, shift); });
+    Operation(QStringLiteral("Findinput_Keydown")).step([&] { boxKeyDown(Box::Find, keyCode, shift); });
 }
 
 void findinput_Keypress(int& c) {
-    Operation op(QStringLiteral("findinput_Keypress"));
-    op.step([&] { boxKeyPress(Box::Find, c); });
+    Operation(QStringLiteral("findinput_Keypress")).step([&] { boxKeyPress(Box::Find, c); });
 }
 
 // ---- igrid

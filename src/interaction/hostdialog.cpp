@@ -36,3 +36,15 @@ void setTwipsGeometry(QWidget* w, const QRectF& r) {
 }
 
 void hookKeys(QWidget* w, std::function<bool(int, int)> keyDown) { w->installEventFilter(new KeyHook(w, std::move(keyDown))); }
+
+bool takeDialogKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
+}

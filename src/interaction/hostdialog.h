@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 
 // A control's place in twips (kept on the control, property "twips").
@@ -14,6 +15,10 @@ void setTwipsGeometry(QWidget* w, const QRectF& twips);
 // keyDown(keyCode, shift) runs for every key pressed in w; returning true takes the
 // key away from w.
 void hookKeys(QWidget* w, std::function<bool(int keyCode, int shift)> keyDown);
+
+// Enter and Escape reaching a host's window itself: Enter belongs to its boxes (no
+// default button) and Escape is no answer. True when the key was taken.
+bool takeDialogKey(QKeyEvent* event);
 
 // Virtual-key codes the host windows act on.
 namespace vk {

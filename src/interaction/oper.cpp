@@ -86,15 +86,7 @@ void oper::changeEvent(QEvent* event) {
 
 // Enter is the boxes' own; the window has no default button and no Escape answer.
 void oper::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    if (!takeDialogKey(event)) QDialog::keyPressEvent(event);
 }
 
 // The window has no close box: only its own answers close it.

@@ -177,15 +177,7 @@ void Query::changeEvent(QEvent* event) {
 
 // Enter belongs to the boxes; Escape is no answer.
 void Query::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    if (!takeDialogKey(event)) QDialog::keyPressEvent(event);
 }
 
 void Query::closeEvent(QCloseEvent* event) {

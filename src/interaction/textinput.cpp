@@ -73,15 +73,7 @@ void TextInput::unload() { close(); }
 
 // Escape is no answer; Enter is the text box's own.
 void TextInput::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    if (!takeDialogKey(event)) QDialog::keyPressEvent(event);
 }
 
 TextInput* textInputForm(bool create) {

@@ -135,15 +135,7 @@ void YarHelp::resizeEvent(QResizeEvent* event) {
 }
 
 void YarHelp::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
+    if (!takeDialogKey(event)) QDialog::keyPressEvent(event);
 }
 
 // The operator's close answers "ABORT" once; after an answer the window just goes.

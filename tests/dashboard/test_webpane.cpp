@@ -12,6 +12,7 @@
 #include "platform/browser/browser.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
+#include "support/hostgateway.h"
 #include "support/kezhost_process.h"
 
 #include <QDir>
@@ -117,18 +118,8 @@ TEST_F(WebPane, AClickReachesTheHostsEventLog) {
     KezHostProcess host;
     if (!host.start({QStringLiteral("--data"), data})) FAIL() << "kezhost: " << host.error().toStdString();
     start();
-    setGatewayCaFile(host.gatewayCaFile());
-    EMULMAIN& e = emul();
-    e.odbcuser = QStringLiteral("kez");
-    e.odbcpassword = QStringLiteral("kezpw");
-    e.account = QStringLiteral("KEZ");
-    e.operatorcode = QStringLiteral("OP1");
-    KezLogin& l = kezLogin();
-    l.unidkpath->clear();
-    l.txthostname->setText(QStringLiteral("127.0.0.1:%1").arg(host.port(QStringLiteral("gateway"))));
-    l.odbcusername->setText(e.odbcuser);
-    l.odbcpassword->setText(e.odbcpassword);
-    l.txtaccount->setText(e.account);
+    useHostGateway(host);
+    emul().operatorcode = QStringLiteral("OP1");
 
     Browser& b = dashBrowser();
     b.navigate(QStringLiteral(QORBIN_SOURCE_DIR "/tests/dashboard/data/webpane.html"));

@@ -13,6 +13,8 @@
 #include <QProxyStyle>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Password echo with "X" in place of the platform's bullet.
@@ -58,6 +60,29 @@ int typedCode(const QKeyEvent* e, int shift) {
     const QString t = e->text();
     if (t.isEmpty() || t.at(0).unicode() < 32 || t.at(0).unicode() == 127) return -1;
     return static_cast<unsigned char>(stringToWin1252(t.left(1)).at(0));
+}
+
+KeyRoute routeKey(QWidget* box, QKeyEvent* e, const std::function<void(int, int)>& onKeyDown,
+                  const std::function<void(int&)>& onKeyPress, std::initializer_list<int> ownerKeys) {
+    QPointer<QWidget> self(box);
+    const int vk = keymap::virtualKey(e->key());
+    const int shift = keymap::shiftState(e->modifiers());
+    if (vk != 0 && onKeyDown) onKeyDown(vk, shift);
+    if (!self) return {KeyRoute::Gone};
+    if (std::find(ownerKeys.begin(), ownerKeys.end(), vk) != ownerKeys.end()) {
+        e->accept();
+        return {KeyRoute::Done};
+    }
+    const int typed = typedCode(e, shift);
+    if (typed < 0) return {KeyRoute::Default};
+    int code = typed;
+    if (onKeyPress) onKeyPress(code);
+    if (!self) return {KeyRoute::Gone};
+    if (code == 0) {
+        e->accept();
+        return {KeyRoute::Done};
+    }
+    return {KeyRoute::Typed, code, typed};
 }
 
 
@@ -200,40 +225,22 @@ bool EditBox::event(QEvent* e) {
 }
 
 void EditBox::keyPressEvent(QKeyEvent* e) {
-    QPointer<EditBox> self(this);
-    const int vk = keymap::virtualKey(e->key());
-    const int shift = keymap::shiftState(e->modifiers());
-    if (vk != 0 && onKeyDown) onKeyDown(vk, shift);
-    if (!self) return;
-    if (vk == 9) {
-        e->accept();
-        return;
-    }
-    const int typed = typedCode(e, shift);
-    if (typed < 0) {
-        QLineEdit::keyPressEvent(e);
-        return;
-    }
-    int code = typed;
-    if (onKeyPress) onKeyPress(code);
-    if (!self) return;
-    if (code == 0) {
-        e->accept();
-        return;
-    }
-    if (code != typed) {
+    const KeyRoute key = routeKey(this, e, onKeyDown, onKeyPress, {9});
+    if (key.outcome == KeyRoute::Default) return QLineEdit::keyPressEvent(e);
+    if (key.outcome != KeyRoute::Typed) return;
+    if (key.code != key.typed) {
         restoreDateMask();
-        insert(QString(win1252ToChar(static_cast<unsigned char>(code))));
+        insert(QString(win1252ToChar(static_cast<unsigned char>(key.code))));
         e->accept();
         return;
     }
-    if (dateForm && code >= 32) {
+    if (dateForm && key.code >= 32) {
         restoreDateMask();
         // An empty date is typed from its first place, wherever the cursor was left.
         if (displayText() == QLatin1String("__/__/__")) setCursorPosition(0);
     }
     QLineEdit::keyPressEvent(e);
-    if (code == 13) e->accept();
+    if (key.code == 13) e->accept();
 }
 
 void EditBox::mouseMoveEvent(QMouseEvent* e) {

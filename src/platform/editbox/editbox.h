@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QKeyEvent;
@@ -25,6 +26,21 @@ class QKeyEvent;
 // Ctrl with a letter 1 to 26); -1 when it types none. shift as keymap::shiftState gives it.
 int typedCode(const QKeyEvent* e, int shift);
 
+// A key press through a box's handlers: onKeyDown(keyCode, shift) for every key, then
+// onKeyPress(code) for the character it types. ownerKeys (virtual-key codes) belong to
+// the box's owner: they reach onKeyDown only and are accepted.
+struct KeyRoute {
+    enum Outcome {
+        Gone,     // a handler deleted the box
+        Done,     // accepted: an owner's key, or onKeyPress dropped the character (code 0)
+        Default,  // the key types nothing: the box's own handling
+        Typed,    // code: what onKeyPress left; typed: what the key types
+    } outcome;
+    int code = 0;
+    int typed = 0;
+};
+KeyRoute routeKey(QWidget* box, QKeyEvent* e, const std::function<void(int, int)>& onKeyDown,
+                  const std::function<void(int&)>& onKeyPress, std::initializer_list<int> ownerKeys);
 
 class EditBox : public QLineEdit {
     Q_OBJECT

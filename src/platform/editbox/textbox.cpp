@@ -87,29 +87,11 @@ bool TextEditBox::event(QEvent* e) {
 }
 
 void TextEditBox::keyPressEvent(QKeyEvent* e) {
-    QPointer<TextEditBox> self(this);
-    const int vk = keymap::virtualKey(e->key());
-    const int shift = keymap::shiftState(e->modifiers());
-    if (vk != 0 && onKeyDown) onKeyDown(vk, shift);
-    if (!self) return;
-    if (vk == 9 || vk == 19) {
-        e->accept();
-        return;
-    }
-    const int typed = typedCode(e, shift);
-    if (typed < 0) {
-        QTextEdit::keyPressEvent(e);
-        return;
-    }
-    int code = typed;
-    if (onKeyPress) onKeyPress(code);
-    if (!self) return;
-    if (code == 0) {
-        e->accept();
-        return;
-    }
-    if (code != typed) {
-        insertPlainText(code == 13 ? QStringLiteral("\n") : QString(win1252ToChar(static_cast<unsigned char>(code))));
+    const KeyRoute key = routeKey(this, e, onKeyDown, onKeyPress, {9, 19});
+    if (key.outcome == KeyRoute::Default) return QTextEdit::keyPressEvent(e);
+    if (key.outcome != KeyRoute::Typed) return;
+    if (key.code != key.typed) {
+        insertPlainText(key.code == 13 ? QStringLiteral("\n") : QString(win1252ToChar(static_cast<unsigned char>(key.code))));
         e->accept();
         return;
     }
