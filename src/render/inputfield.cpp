@@ -45,6 +45,17 @@ void setWidth(QWidget* w, double width) {
     setCellGeometry(w, r);
 }
 
+// A full drawing takes a data value still waiting in fielddata as the field's original
+// (and, for the date field and the word-processor panel, as its text). After a field
+// request fielddata is empty: the request has already put the host's value into the
+// control and into fieldoriginal, and the drawing keeps them.
+bool takesWaitingValue() {
+    EMULMAIN& e = emul();
+    if (e.fielddata.isEmpty()) return false;
+    e.fieldoriginal = e.fielddata;
+    return true;
+}
+
 void placeByKind(Drawing& d, int kind) {
     EMULMAIN& e = emul();
     Dataform& f = d.form;
@@ -53,10 +64,7 @@ void placeByKind(Drawing& d, int kind) {
         double width = endWidth(f);
         if (width < e.fieldlength) width = d.full() ? e.fieldlength + 3 : e.fieldlength;
         setCells(f.dateinput, left, top, width, height);
-        if (d.full()) {
-            e.fieldoriginal = e.fielddata;
-            f.dateinput->setText(win1252ToString(e.fielddata));
-        }
+        if (d.full() && takesWaitingValue()) f.dateinput->setText(win1252ToString(e.fielddata));
     } else if (kind == 4) {
         const double okHeight = cellGeometry(f.wpok).height();
         const double areaRows = e.wprows > 0 ? e.wprows : cellGeometry(f.wpdatainput).height();
@@ -71,14 +79,12 @@ void placeByKind(Drawing& d, int kind) {
         setCells(f.wpcancel, text.left() + ok.width(), text.bottom(), cancel.width(), cancel.height());
         setCells(f.wpspell, text.right() - spell.width(), text.bottom(), spell.width(), spell.height());
         if (d.full()) {
-            e.fieldoriginal = e.fielddata;
             e.docchanged = 0;
-            const QByteArray& shown = !e.fielddisplay.isEmpty() && e.fielddata.isEmpty() ? e.fielddisplay : e.fielddata;
-            f.wpdatainput->setPlainText(win1252ToString(shown));
+            if (takesWaitingValue()) f.wpdatainput->setPlainText(win1252ToString(e.fielddata));
         }
     } else if (kind == 5) {
         if (d.full()) {
-            e.fieldoriginal = e.fielddata;
+            takesWaitingValue();
             e.fielddata.clear();
         }
     } else {
@@ -86,7 +92,7 @@ void placeByKind(Drawing& d, int kind) {
         if (width < e.fieldwidth) width = e.fieldwidth;
         setCells(f.datainput, left, top, width, height);
         f.datainput->setMaxChars(d.full() && e.fieldlength < 3 ? 3 : e.fieldlength);
-        if (d.full()) e.fieldoriginal = e.fielddata;
+        if (d.full()) takesWaitingValue();
         setWidth(f.datainput, width + (f.datainput->fieldStyle() == 3 ? 3 : 1));
     }
 }

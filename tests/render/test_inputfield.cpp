@@ -3,6 +3,7 @@
 #include "render/rendertest.h"
 
 #include "app/ui.h"
+#include "commands/commands.h"
 #include "render/render.h"
 #include "screen/forms.h"
 #include "platform/editbox/editbox.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
+
+#include <functional>
 
 class InputField : public RenderTest {
 protected:
@@ -112,13 +115,15 @@ TEST_F(InputField, DateAndWordProcessorAndNoControl) {
 
     // The word-processor panel: fieldlength wide in full, fieldwidth in an update; its
     // height comes from the requested rows at every drawing.
+    // With no value waiting in fielddata the panel keeps its text (the request put it there).
     e.wprows = 6;
-    e.fielddisplay = "shown when no data";
+    e.fielddisplay = "a display text";
+    d.wpdatainput->setPlainText(QStringLiteral("typed so far"));
     field("4", 3, 10, 50, 40);
     drawFull();
     const double okHeight = cells(d.wpok).height();
     EXPECT_EQ(cells(d.wppanel), QRectF(10, 3, 50, 6 * 0.9 + okHeight));
-    EXPECT_EQ(d.wpdatainput->toPlainText(), QStringLiteral("shown when no data"));
+    EXPECT_EQ(d.wpdatainput->toPlainText(), QStringLiteral("typed so far"));
     EXPECT_FALSE(d.wppanel->isHidden());
     EXPECT_TRUE(d.wpdatainput->isEnabled());
     EXPECT_EQ(e.docchanged, 0);
@@ -141,6 +146,50 @@ TEST_F(InputField, DateAndWordProcessorAndNoControl) {
     d.datainput->setEnabled(true);
     draw();
     EXPECT_TRUE(d.datainput->isEnabled());
+}
+
+// The real field request on a screen not yet on show: the request hands the host's value
+// to the control and to fieldoriginal and empties fielddata, then the screen is drawn in
+// full. The drawing keeps what the request gave (the answer rules read fieldoriginal).
+TEST_F(InputField, AFullDrawingKeepsWhatTheFieldRequestGave) {
+    EMULMAIN& e = emul();
+    Dataform& d = form();
+    const struct {
+        QByteArray token, display, data;
+        std::function<QString()> shown;  // the control's text, when it has one
+    } cases[] = {
+        {"W10\x04", "", "00012", [&] { return d.datainput->text(); }},
+        {"W19\x04", "MM/DD/YY", "12/31/26", [&] { return d.dateinput->text(); }},
+        {"W40\x04", "", "Old notes", [&] { return d.wpdatainput->toPlainText(); }},
+        {"W50\x04", "", "no control", nullptr},
+    };
+    e.fieldcounter = "1";
+    e.textcol = 10;
+    e.textrow = 3;
+    e.fieldlength = 50;
+    e.fieldwidth = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token.toStdString());
+        e.fielddisplay = c.display;
+        e.fielddata = c.data;
+        e.shownscreen = 0;  // the screen is drawn in full
+        e.worktext = "\x1bH\x04" + c.token;
+        QPTEvaluations();
+        ASSERT_EQ(e.shownscreen, 1);
+        EXPECT_EQ(e.fieldoriginal, c.data);
+        if (c.shown) {
+            EXPECT_EQ(c.shown(), QString::fromLatin1(c.data));
+        }
+        EXPECT_TRUE(e.fielddata.isEmpty());
+    }
+    EXPECT_EQ(e.docchanged, 0);
+
+    // A drawing with no request before it takes a value still waiting in fielddata.
+    field("4", 3, 10, 50, 40);
+    e.fielddata = "fresh";
+    drawFull();
+    EXPECT_EQ(d.wpdatainput->toPlainText(), QStringLiteral("fresh"));
+    EXPECT_EQ(e.fieldoriginal, "fresh");
 }
 
 TEST_F(InputField, AFieldLeftEnabledIsPlacedNotParked) {
