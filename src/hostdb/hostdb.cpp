@@ -166,7 +166,12 @@ UvConnection uvconnect(UvStyle style) {
 HostPath splitHostPath(const QString& hostpath) {
     HostPath p;
     const qsizetype last = hostpath.lastIndexOf(QLatin1Char('\\'));
-    if (last < 0) return p;
+    if (last < 0) {
+        // A bare record name: its callers go on with it (the report and chart drill-downs
+        // skip only the folder's database set-up), never with an empty record name.
+        p.name = hostpath;
+        return p;
+    }
     p.name = hostpath.mid(last + 1);
     p.folderPart = hostpath.left(last);
     const qsizetype before = last > 0 ? hostpath.lastIndexOf(QLatin1Char('\\'), last - 1) : -1;

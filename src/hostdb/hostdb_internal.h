@@ -4,8 +4,8 @@
 #include <QString>
 
 // A host path "...\DIRECTORY\NAME": name after the last backslash, directory between
-// the last two (empty with a single backslash; both empty with none), folderPart the
-// text before the last backslash.
+// the last two (empty with a single backslash), folderPart the text before the last
+// backslash. A path without a backslash is a record name alone.
 struct HostPath {
     QString directory;
     QString name;

@@ -106,7 +106,7 @@ TEST(HostPaths, SplitAndRewrite) {
     const Case cases[] = {
         {"\\\\REPORTS\\KEZ.ODBC.DSN", "REPORTS", "KEZ.ODBC.DSN", "\\\\REPORTS"},
         {"\\KEZ.ODBC.DSN", "", "KEZ.ODBC.DSN", ""},
-        {"NOBACKSLASH", "", "", ""},
+        {"SALES.rpt", "", "SALES.rpt", ""},  // a record name alone
         {"\\\\srv\\share\\DOCS\\A.PDF", "DOCS", "A.PDF", "\\\\srv\\share\\DOCS"},
     };
     for (const Case& c : cases) {
