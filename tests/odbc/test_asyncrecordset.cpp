@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -72,6 +73,28 @@ TEST_F(AsyncTest, FirstPassThenBatchesThenOneCompletion) {
     EXPECT_FALSE(s.isNull(2999, 1));
     QCoreApplication::processEvents();
     EXPECT_EQ(complete.count(), 1);
+}
+
+// A busy UI thread: while open() waits, the worker queues several batches, and the UI
+// takes them all in one go. The first pass is every row in by the time open() returns;
+// rowsAppended covers only the rows after it.
+TEST_F(AsyncTest, BatchesQueuedDuringTheFirstPassBelongToIt) {
+    AsyncRecordSet::setBatchRows(50, 50);
+    AsyncRecordSet rs;
+    QSignalSpy appended(&rs, &AsyncRecordSet::rowsAppended);
+    QSignalSpy complete(&rs, &AsyncRecordSet::fetchComplete);
+    QTimer::singleShot(0, [] { QThread::msleep(400); });  // runs inside open()'s wait
+    rs.open(login, sql, {QStringLiteral("P")});
+    const int firstPass = rs.recordCount();
+    EXPECT_EQ(complete.count(), 0);
+    ASSERT_TRUE(waitUntil([&] { return complete.count() == 1; }));
+    int sum = firstPass;
+    for (const QList<QVariant>& a : appended) {
+        EXPECT_EQ(a.at(0).toInt(), sum);
+        sum += a.at(1).toInt();
+    }
+    EXPECT_EQ(sum, rows);
+    EXPECT_EQ(rs.recordCount(), rows);
 }
 
 TEST_F(AsyncTest, SmallResultCompletesAfterOpenReturns) {

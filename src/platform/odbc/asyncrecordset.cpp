@@ -254,8 +254,10 @@ void AsyncRecordSet::open(const OdbcLogin& login, const QString& sql, const QVar
     QEventLoop loop;
     QEventLoop* outer = waitLoop;
     waitLoop = &loop;
+    openingGen = mine;
     odbc::waitInLoop(loop, [&] { return gen != mine || firstPassIn || !fetchingNow || openError.has_value(); });
     waitLoop = outer;
+    if (openingGen == mine) openingGen = 0;
     if (gen != mine) return;  // replaced or closed meanwhile
     if (openError) {
         const AppError e = *openError;
@@ -272,7 +274,9 @@ void AsyncRecordSet::open(const OdbcLogin& login, const QString& sql, const QVar
 
 void AsyncRecordSet::deliver(const Delivery& d) {
     if (d.generation != gen) return;
-    const bool inOpen = waitLoop != nullptr && !firstPassIn;
+    // Batches the worker queued while the UI thread was busy can all arrive in the wait's
+    // last round, after the first one ended it: until open() returns they are its pass.
+    const bool inOpen = openingGen == d.generation;
     if (d.hasColumns) {
         cols = d.columns;
         if (store.rowCount() == 0) store.reset(static_cast<int>(cols.size()));

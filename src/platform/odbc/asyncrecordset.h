@@ -113,5 +113,8 @@ private:
     QString pendingText;
     std::optional<AppError> openError;
     class QEventLoop* waitLoop = nullptr;
+    // The query whose open() has not returned yet: all it delivers till then is the first
+    // pass (no rowsAppended, the completion held back).
+    quint64 openingGen = 0;
     std::shared_ptr<std::atomic<bool>> cancelFlag;
 };
