@@ -58,10 +58,12 @@ QMutex hookMutex;
 AsyncRecordSet::ColumnHook columnHook;
 std::atomic<quint64> nextGeneration{1};
 
-// Record sets by the generation of their running query (UI thread only).
+// Record sets by the generation of their running query (UI thread only). Never
+// destroyed: a record set held by a static owner closes during the exit's destructors,
+// possibly after this table's own destructor would have run.
 QHash<quint64, AsyncRecordSet*>& running() {
-    static QHash<quint64, AsyncRecordSet*> r;
-    return r;
+    static auto* r = new QHash<quint64, AsyncRecordSet*>;
+    return *r;
 }
 
 // A value as the store keeps it: Windows-1252 bytes; numbers in their general form.
