@@ -158,8 +158,13 @@ void commandK(Operation& op) {
     QList<QByteArray> rows;
     if (!op.steps({
             [&] {
-                e.worktext = e.worktext.mid(4);
-                if (!e.worktext.isEmpty()) rows = e.worktext.split(',');
+                // The rows run from position 5 to the command's closing EOT (or the end
+                // of the token); the command consumes them and its EOT, and leaves only
+                // the host text behind that EOT, so the rows never reach the screen.
+                const qsizetype eot = e.worktext.indexOf(EOTChar, 4);
+                const QByteArray text = e.worktext.mid(4, eot < 0 ? -1 : eot - 4);
+                e.worktext = eot < 0 ? QByteArray() : e.worktext.mid(eot + 1);
+                if (!text.isEmpty()) rows = text.split(',');
             },
             [] { dashfindlistClear(); },
         }))

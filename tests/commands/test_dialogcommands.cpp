@@ -99,8 +99,7 @@ TEST_F(DialogCommands, QueryRowsBeyondTwelveAndTheCuts) {
 }
 
 TEST_F(DialogCommands, FindListRows) {
-    EXPECT_EQ(command(cmd('K', " Orders |ORD\r,norow," + QByteArray(120, 'c').prepend("Long|"))),
-              " Orders |ORD\r,norow,Long|" + QByteArray(120, 'c'));
+    EXPECT_EQ(command(cmd('K', " Orders |ORD\r,norow," + QByteArray(120, 'c').prepend("Long|"))), "");
     const QList<FindRecord> r = dashfindlistRecords();
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0][0].text, "ORD\r");
@@ -113,6 +112,28 @@ TEST_F(DialogCommands, FindListRows) {
     EXPECT_EQ(r[2][0].text, QByteArray(99, 'c'));
     command(cmd('K'));
     EXPECT_TRUE(dashfindlistRecords().isEmpty());
+
+    // A closing EOT ends the rows; the host text behind it is left for the screen.
+    EXPECT_EQ(command(cmd('K', "Stock|STK\r") + EOT + "tail"), "tail");
+    ASSERT_EQ(dashfindlistRecords().size(), 1);
+    EXPECT_EQ(dashfindlistRecords()[0][0].text, "STK\r");
+}
+
+TEST_F(DialogCommands, FindListRowsNeverReachTheMenuScreen) {
+    // The find answer comes while a menu screen is on, in whatever video mode the host
+    // left: its rows fill the find list and are not stored as screen text (nor fail there).
+    EMULMAIN& e = emul();
+    command(cmd('S', "xSALESMENU") + EOT);
+    ASSERT_TRUE(e.MENUSON);
+    for (const int mode : {0, 2, 3}) {
+        SCOPED_TRACE(mode);
+        feed(at(11, 7));
+        e.videomode = mode;
+        const int items = e.itemcount[e.screennumber];
+        EXPECT_EQ(feed(cmd('K', "Invoices|INV\r,Invoice Print|INVP\r")), "");
+        EXPECT_EQ(e.itemcount[e.screennumber], items);
+        EXPECT_EQ(dashfindlistRecords().size(), 2);
+    }
 }
 
 TEST_F(DialogCommands, PickListModesAndHeaders) {
