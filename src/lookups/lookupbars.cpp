@@ -48,7 +48,7 @@ struct BarSpec {
 constexpr int Clear = 1;
 constexpr int CustomerBox = 17;
 
-const BarSpec& spec(Lookup l) {
+const BarSpec& barOf(Lookup l) {
     static const BarSpec specs[3] = {
         {Lookup::Products, &Dataform::YarProdBar, 18, 19, 20, 21, 22, "P", ProdPaneId, &DashPanes::dockprod,
          &EMULMAIN::prodpanewidth, &EMULMAIN::prodpaneheight, "YarProdBar_Execute", "YarProdBar_KeyDown",
@@ -266,19 +266,19 @@ private:
 
 }  // namespace
 
-void YarProdBar_Execute(CommandBarControl* control) { execute(spec(Lookup::Products), control); }
-void YarCustBar_Execute(CommandBarControl* control) { execute(spec(Lookup::Customers), control); }
-void yarvendbar_Execute(CommandBarControl* control) { execute(spec(Lookup::Vendors), control); }
+void YarProdBar_Execute(CommandBarControl* control) { execute(barOf(Lookup::Products), control); }
+void YarCustBar_Execute(CommandBarControl* control) { execute(barOf(Lookup::Customers), control); }
+void yarvendbar_Execute(CommandBarControl* control) { execute(barOf(Lookup::Vendors), control); }
 
-void YarProdBar_KeyDown(CommandBar* bar, int& keyCode, int) { keyDown(spec(Lookup::Products), bar, keyCode); }
-void YarCustBar_KeyDown(CommandBar* bar, int& keyCode, int) { keyDown(spec(Lookup::Customers), bar, keyCode); }
-void yarvendbar_KeyDown(CommandBar* bar, int& keyCode, int) { keyDown(spec(Lookup::Vendors), bar, keyCode); }
+void YarProdBar_KeyDown(CommandBar* bar, int& keyCode, int) { keyDown(barOf(Lookup::Products), bar, keyCode); }
+void YarCustBar_KeyDown(CommandBar* bar, int& keyCode, int) { keyDown(barOf(Lookup::Customers), bar, keyCode); }
+void yarvendbar_KeyDown(CommandBar* bar, int& keyCode, int) { keyDown(barOf(Lookup::Vendors), bar, keyCode); }
 
-void yarprodbar_controlnotify(CommandBarControl* control, int code) { notify(spec(Lookup::Products), control, code); }
+void yarprodbar_controlnotify(CommandBarControl* control, int code) { notify(barOf(Lookup::Products), control, code); }
 void dataform_yarcustbar_controlnotify(CommandBarControl* control, int code) {
-    notify(spec(Lookup::Customers), control, code);
+    notify(barOf(Lookup::Customers), control, code);
 }
-void yarvendbar_controlnotify(CommandBarControl* control, int code) { notify(spec(Lookup::Vendors), control, code); }
+void yarvendbar_controlnotify(CommandBarControl* control, int code) { notify(barOf(Lookup::Vendors), control, code); }
 
 void YarProdBox_Resize() {
     Dataform& d = dataform();

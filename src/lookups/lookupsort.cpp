@@ -73,10 +73,10 @@ std::vector<int> sortedRows(const RowStore& rows, const QVector<OdbcColumn>& fie
     count = qBound(0, count, rows.rowCount());
     std::vector<int> order = storedOrder(count);
     if (sortText.trimmed().isEmpty()) return order;
-    const SortSpec spec = parseSortText(sortText);
+    const SortSpec wanted = parseSortText(sortText);
     int field = -1;
     for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(spec.field, Qt::CaseInsensitive) == 0) {
+        if (fields[i].name.compare(wanted.field, Qt::CaseInsensitive) == 0) {
             field = i;
             break;
         }
@@ -117,7 +117,7 @@ std::vector<int> sortedRows(const RowStore& rows, const QVector<OdbcColumn>& fie
         if (kind == SortKind::Text) return texts[size_t(x)] < texts[size_t(y)];
         return numbers[size_t(x)] < numbers[size_t(y)];
     };
-    if (spec.descending) std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return less(y, x); });
+    if (wanted.descending) std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return less(y, x); });
     else std::stable_sort(order.begin(), order.end(), less);
     return order;
 }
