@@ -220,3 +220,26 @@ TEST(ReportListControl, ExternalStoreFilterReorderAndRowHeight) {
     EXPECT_EQ(l.cellRect(1, 1).height(), 40);
     EXPECT_NE(l.cellRect(0, 1).height(), 40);
 }
+
+// A centred-icon column shows a cell's icon alone; the value stays for the click rules.
+TEST(ReportListControl, IconColumnShowsTheIconAlone) {
+    ReportList l;
+    l.setIcons({dashboardIcons()[0]});
+    l.addColumn(0, QStringLiteral("Text"), 50);
+    l.addColumn(1, QStringLiteral("Kind"), 26);
+    l.setColumnAlignment(1, ReportList::IconAlignment);
+    ReportRecord& r = l.addRecord();
+    r.item(0).value = QStringLiteral("Sales");
+    r.item(0).icon = 0;
+    r.item(1).value = QStringLiteral("P");
+    r.item(1).icon = 0;
+    ReportRecord& bare = l.addRecord();
+    bare.item(1).value = QStringLiteral("M");  // no icon: the text is all there is to show
+    l.populate();
+    const ReportModel* m = l.reportModel();
+    EXPECT_EQ(m->data(m->index(0, 1), Qt::DisplayRole).toString(), QString());
+    EXPECT_TRUE(m->data(m->index(0, 1), Qt::DecorationRole).isValid());
+    EXPECT_EQ(l.text(0, 1), QStringLiteral("P"));
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Sales"));
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("M"));
+}

@@ -96,15 +96,21 @@ ReportModel::ReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 int ReportModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown.size()); }
 int ReportModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns.size()); }
 
+bool ReportModel::hasIcon(const ReportItem* it) const { return it && icons && it->icon >= 0 && it->icon < icons->size(); }
+
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || !store || size_t(index.row()) >= shown.size()) return {};
     const ReportColumn& col = columns[size_t(index.column())];
     const ReportItem* it = store->item(shown[size_t(index.row())], col.itemIndex);
     switch (role) {
     case Qt::DisplayRole:
-        return it ? it->value.toString() : QString();
+        // A cell with an icon in a centred-icon column shows the icon alone; its value
+        // stays readable through text() for the click rules.
+        if (!it) return QString();
+        if (hasIcon(it) && ((it->alignment ? it->alignment : col.alignment) & ReportList::IconAlignment)) return QString();
+        return it->value.toString();
     case Qt::DecorationRole:
-        if (it && icons && it->icon >= 0 && it->icon < icons->size()) return icons->at(it->icon);
+        if (hasIcon(it)) return icons->at(it->icon);
         return {};
     case Qt::ToolTipRole:
         return it && !it->tooltip.isEmpty() ? QVariant(it->tooltip) : QVariant();
