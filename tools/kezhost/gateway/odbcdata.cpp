@@ -1,5 +1,7 @@
 #include "gateway/odbcdata.h"
 
+#include "gateway/fixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,11 @@ bool buildDatabase(const QString& sqlFile, const QString& dbPath, QString* error
         *error = QStringLiteral("cannot read %1").arg(sqlFile);
         return false;
     }
-    const QByteArray sql = f.readAll();
+    QByteArray sql;
+    if (!expandFixture(f.readAll(), SqlEngine::Sqlite, QDate::currentDate(), &sql, error)) {
+        *error = QStringLiteral("%1: %2").arg(sqlFile, *error);
+        return false;
+    }
     QFile::remove(dbPath);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(dbPath.toLocal8Bit().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,

@@ -4,8 +4,8 @@
 
 namespace kezhost::gateway {
 
-// Runs the SQL script sqlFile into a new database at dbPath (an existing file there is
-// replaced). False with *error when the script fails.
+// Runs the SQL fixture sqlFile (fixture.h) into a new SQLite database at dbPath (an
+// existing file there is replaced). False with *error when the script fails.
 bool buildDatabase(const QString& sqlFile, const QString& dbPath, QString* error);
 // Adds n seeded rows to PROD_MAST, SALES_4, CUST_MAST and VEND_MAST and n/10 to CAT_MAST
 // of the database at dbPath (built from kez.sql). The same n gives the same rows: every

@@ -1,5 +1,7 @@
 -- The host tables that the dashboard and the lookups query over ODBC (test data).
--- The gateway builds an SQLite database from this file when it starts.
+-- The gateway builds an SQLite database from this file when it starts; the PostgreSQL
+-- tests load it into a server of their own. It is plain SQL that both take, with the
+-- tokens and the blocks for one engine that tools/kezhost/gateway/fixture.h describes.
 
 CREATE TABLE OPERATOR (
   OPERATOR TEXT PRIMARY KEY,
@@ -43,6 +45,7 @@ INSERT INTO OPERATOR_SHORTCUTS VALUES ('OPS*IV', 'Inventory', '4', '004', 'OPS',
 -- The front end stores only Z_ID, DESCRIPTION and SEQUENCE; the host fills the operator
 -- (before the "*"), the menu (after it) and the sort key, and keeps the sort key with
 -- the sequence.
+-- @sqlite
 CREATE TRIGGER OPERATOR_SHORTCUTS_FILL AFTER INSERT ON OPERATOR_SHORTCUTS
 WHEN NEW.OPERATOR IS NULL AND instr(NEW.Z_ID, '*') > 0
 BEGIN
@@ -57,6 +60,26 @@ BEGIN
   UPDATE OPERATOR_SHORTCUTS SET SORTSEQUENCE = printf('%03d', CAST(NEW.SEQUENCE AS INTEGER))
   WHERE Z_ID = NEW.Z_ID;
 END;
+-- @postgres
+CREATE FUNCTION OPERATOR_SHORTCUTS_FILL() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF NEW.OPERATOR IS NULL AND strpos(NEW.Z_ID, '*') > 0 THEN
+    NEW.OPERATOR := substr(NEW.Z_ID, 1, strpos(NEW.Z_ID, '*') - 1);
+    NEW.MENU := substr(NEW.Z_ID, strpos(NEW.Z_ID, '*') + 1);
+    NEW.SORTSEQUENCE := to_char(COALESCE(CAST(NEW.SEQUENCE AS INTEGER), 0), 'FM000');
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER OPERATOR_SHORTCUTS_FILL BEFORE INSERT ON OPERATOR_SHORTCUTS
+FOR EACH ROW EXECUTE FUNCTION OPERATOR_SHORTCUTS_FILL();
+CREATE FUNCTION OPERATOR_SHORTCUTS_SORT() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  NEW.SORTSEQUENCE := to_char(COALESCE(CAST(NEW.SEQUENCE AS INTEGER), 0), 'FM000');
+  RETURN NEW;
+END $$;
+CREATE TRIGGER OPERATOR_SHORTCUTS_SORT BEFORE UPDATE OF SEQUENCE ON OPERATOR_SHORTCUTS
+FOR EACH ROW EXECUTE FUNCTION OPERATOR_SHORTCUTS_SORT();
+-- @all
 
 CREATE TABLE OPERATOR_HISTORY (
   Z_ID TEXT PRIMARY KEY,
@@ -170,21 +193,21 @@ CREATE TABLE TASK_LISTS (
 -- apostrophe, with CR LF; the time forms of the pane, the editor, a new task, typed
 -- 24-hour and none.
 INSERT INTO TASK_LISTS VALUES ('0000031', 'Call supplier about back order',
-  strftime('%m/%d/%Y', 'now', 'localtime', '-1 day'), '09:00 am', 'OP1', 'N', 'HOLD');
+  @DATE-1@, '09:00 am', 'OP1', 'N', 'HOLD');
 INSERT INTO TASK_LISTS VALUES ('0000032', 'Review open quotes',
-  strftime('%m/%d/%Y', 'now', 'localtime', '+1 day'), ' 2:30pm', 'OP1', 'N', 'NEW');
+  @DATE+1@, ' 2:30pm', 'OP1', 'N', 'NEW');
 INSERT INTO TASK_LISTS VALUES ('0000033', 'Morning stock check',
-  strftime('%m/%d/%Y', 'now', 'localtime'), '8:00am', 'OP1', 'N', '');
+  @DATE@, '8:00am', 'OP1', 'N', '');
 INSERT INTO TASK_LISTS VALUES ('0000034', 'No due date', '', '10:00 am', 'OP1', 'N', '');
 INSERT INTO TASK_LISTS VALUES ('0000035', 'Null due date', NULL, '10:00 am', 'OP1', 'N', 'HOLD');
 INSERT INTO TASK_LISTS VALUES ('0000036', 'Closed task',
-  strftime('%m/%d/%Y', 'now', 'localtime', '-1 day'), '08:00 am', 'OP1', 'Y', 'C');
+  @DATE-1@, '08:00 am', 'OP1', 'Y', 'C');
 INSERT INTO TASK_LISTS VALUES ('0000037', 'Ring O''Brien at the depot',
-  strftime('%m/%d/%Y', 'now', 'localtime', '+1 day'), '14:00', 'OP1', 'N', NULL);
-INSERT INTO TASK_LISTS VALUES ('0000038', 'Pallets' || char(13, 10) || 'second line',
-  strftime('%m/%d/%Y', 'now', 'localtime', '+2 days'), NULL, 'OP1', 'N', NULL);
+  @DATE+1@, '14:00', 'OP1', 'N', NULL);
+INSERT INTO TASK_LISTS VALUES ('0000038', 'Pallets' || @CRLF@ || 'second line',
+  @DATE+2@, NULL, 'OP1', 'N', NULL);
 INSERT INTO TASK_LISTS VALUES ('0000039', 'Not mine',
-  strftime('%m/%d/%Y', 'now', 'localtime', '+1 day'), '8:00am', 'OP2', 'N', '');
+  @DATE+1@, '8:00am', 'OP2', 'N', '');
 
 CREATE TABLE TASK_COUNTER (CID TEXT PRIMARY KEY, COUNTER INTEGER);
 INSERT INTO TASK_COUNTER VALUES ('COUNTER', 41);
