@@ -183,13 +183,6 @@ void wireGrid(const Side& s) {
     // The record sets live on the ODBC worker: they go with the window, and at the
     // latest while the application still runs.
     const CodeLookupKind kind = s.kind;
-    QObject::connect(g, &QObject::destroyed, [kind] {
-        CodeLookup& c = codeLookup(kind);
-        c.grid.clear();
-        c.store.clear();
-        c.rs.reset();
-        c.opened = false;
-    });
     static const bool atExit = [] {
         qAddPostRoutine(resetCodeLookups);
         return true;
@@ -199,22 +192,17 @@ void wireGrid(const Side& s) {
     GridGestureHandlers h;
     h.pick = [kind](int row, int) { return pickRow(sideOf(kind), row); };
     h.doubleClick = [kind](int row, int) { doubleClick(sideOf(kind), row); };
-    installGridGestures(g, std::move(h));
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Widths the operator drags are the columns' widths (the layout save reads them).
-    QObject::connect(g->header(), &QHeaderView::sectionResized, g, [g](int pos, int, int size) {
-        auto& cols = g->reportModel()->columns;
-        if (pos >= 0 && size_t(pos) < cols.size() && !g->isColumnHidden(pos)) cols[size_t(pos)].width = size;
+    wireLookupGrid(g, std::move(h), [kind] {
+        CodeLookup& c = codeLookup(kind);
+        c.grid.clear();
+        c.store.clear();
+        c.rs.reset();
+        c.opened = false;
     });
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 // ------------------------------------------------------------------ loading
-
-// A column width in twips as pixels; an empty width is no number either.
-int columnPixels(const QByteArray& twips) {
-    if (TrimBlanks(twips).isEmpty()) throw AppError(13, QStringLiteral("Type mismatch"));
-    return layoutColumnPixels(twips);
-}
 
 void runQuery(const Side& s) {
     Operation op(QString::fromLatin1(s.queryName), lookupErrorDetail(s.queryName));
@@ -236,10 +224,7 @@ void runQuery(const Side& s) {
     L.store.columnItems.clear();
     for (const CodeColumnSpec& c : plan.columns) {
         if (!op.step([&] {
-                ReportList* g = gridOf(s);
-                g->addColumn(c.itemIndex, c.caption, columnPixels(c.width));
-                const int pos = g->columnPosition(c.itemIndex);
-                g->header()->setSectionResizeMode(pos, s.resizableColumns ? QHeaderView::Interactive : QHeaderView::Fixed);
+                addLookupColumn(gridOf(s), c.itemIndex, c.caption, layoutColumnPixels(c.width), s.resizableColumns);
                 L.store.columnItems.push_back(c.itemIndex);
             }))
             return;
@@ -418,31 +403,37 @@ void fill(const Side& s) {
             }
         }))
         return;
-    // Numbers of the numeric fields, once per cell; one out of range is reported.
-    const RowStore& rows = store.set->rows();
+    // Numbers of the numeric fields, once per cell; one out of range is reported. The
+    // box lets the message loop run: a fill started meanwhile (the fetch completing)
+    // takes the store over, and this one stops.
+    const quint64 filled = store.version();
+    auto overtaken = [&] { return store.version() != filled; };
     const int records = store.recordCount();
     for (size_t f = 0; f < store.fields.size(); ++f) {
-        CodeGridStore::Field& field = store.fields[f];
-        if (!field.numeric) continue;
+        if (!store.fields[f].numeric) continue;
         for (int r = 0; r < records; ++r) {
-            const int row = store.order[size_t(r)];
-            if (rows.isNull(row, int(f))) continue;  // " " reads as 0
-            QByteArrayView cell = rows.cell(row, int(f));
-            if (cell.isEmpty()) continue;
-            // A date reads as its shown text does (M/d/yyyy: the month).
-            const QByteArray date = field.dateType ? dateCellText(std::string_view(cell.data(), size_t(cell.size())))
-                                                   : QByteArray();
-            if (field.dateType) cell = date;
-            try {
+            // Reads the cell afresh each time: rows arriving while a box is up move them.
+            bool number = false;
+            auto evaluate = [&] {
+                if (overtaken()) return;
+                CodeGridStore::Field& field = store.fields[f];
+                const RowStore& rows = store.set->rows();
+                const int row = store.order[size_t(r)];
+                if (rows.isNull(row, int(f))) return;  // " " reads as 0
+                QByteArrayView cell = rows.cell(row, int(f));
+                if (cell.isEmpty()) return;
+                // A date reads as its shown text does (M/d/yyyy: the month).
+                const QByteArray date = field.dateType ? dateCellText(std::string_view(cell.data(), size_t(cell.size())))
+                                                       : QByteArray();
+                if (field.dateType) cell = date;
                 field.numbers[size_t(r)] = currencyOf(std::string_view(cell.data(), size_t(cell.size())));
+                number = true;
+            };
+            try {
+                evaluate();
             } catch (const AppError&) {
-                bool done = false;
-                if (!op.step([&] {
-                        field.numbers[size_t(r)] = currencyOf(std::string_view(cell.data(), size_t(cell.size())));
-                        done = true;
-                    }))
-                    return;
-                if (!done) store.textCells.insert(CodeGridStore::key(r, int(f)));
+                if (!op.step(evaluate) || overtaken()) return;
+                if (!number) store.textCells.insert(CodeGridStore::key(r, int(f)));
             }
         }
     }
@@ -482,9 +473,9 @@ void drawRow(const Side& s, int record, int itemIndex, ReportItem& metrics) {
     const QByteArray tag = store.tag(record, itemIndex);
     const qsizetype bar = tag.indexOf('|');
     const QByteArray scale = bar < 0 ? QByteArray() : tag.mid(bar + 1);
-    if (scale == "2" || scale == "3" || scale == "4") {
-        const std::string_view text = store.valueText(record, itemIndex, scratch);
-        metrics.value = QString::fromLatin1(currencyCaption(isNumber ? number : currencyOf(text), scale.toInt()));
+    // A scale in the tag is a number's (the fill wrote it so).
+    if (isNumber && (scale == "2" || scale == "3" || scale == "4")) {
+        metrics.value = currencyCaption(number, scale.toInt());
         return;
     }
     const std::string_view text = store.valueText(record, itemIndex, scratch);
@@ -575,6 +566,7 @@ void CodeGridStore::clear() {
     order.clear();
     fields.clear();
     textCells.clear();
+    ++generation;
 }
 
 bool CodeGridStore::hasItem(int record, int itemIndex) const {

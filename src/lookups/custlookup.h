@@ -55,6 +55,9 @@ public:
     std::unordered_set<uint64_t> textCells;
 
     void clear();
+    // Moves on at every clear (every fill starts with one): a fill that let the message
+    // loop run and finds it moved has been overtaken.
+    quint64 version() const { return generation; }
     int recordCount() const override { return int(order.size()); }
     const ReportItem* item(int record, int itemIndex) const override;
     std::string_view cellText(int record, int column, std::string& scratch) const override;
@@ -69,6 +72,7 @@ public:
 
 private:
     mutable ReportItem drawn;
+    quint64 generation = 0;
 };
 
 // One lookup's live objects.

@@ -77,9 +77,17 @@ std::string currencyText(Currency v) {
     return negative ? '-' + s : s;
 }
 
-QByteArray currencyCaption(Currency v, int decimals) {
+std::optional<Currency> currencyInRange(std::string_view text) {
+    try {
+        return currencyOf(text);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+QString currencyCaption(Currency v, int decimals) {
     const double d = double(v) / double(CurrencyUnit);
-    return QLocale().toString(d, 'f', decimals).toLatin1();
+    return QLocale().toString(d, 'f', decimals);
 }
 
 LookupItemTag LookupItemTag::parse(const QByteArray& tag) {

@@ -2,6 +2,7 @@
 // What a lookup grid cell holds: a currency number (fixed point, four decimals) or
 // text, and its tag "name|scale|code|customer".
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@ inline constexpr Currency CurrencyUnit = 10000;
 Currency currencyOf(std::string_view text);
 // The number's own text: "-12.5", "0.5", "120".
 std::string currencyText(Currency v);
+// currencyOf without the throw: nullopt beyond the currency range.
+std::optional<Currency> currencyInRange(std::string_view text);
 // The number with exactly `decimals` places, a leading zero and the locale's digit
-// grouping and negative form.
-QByteArray currencyCaption(Currency v, int decimals);
+// grouping and negative form (whatever characters the locale writes them with).
+QString currencyCaption(Currency v, int decimals);
 
 // ODBC's date types (SQL_TYPE_DATE, SQL_DATE): the field is date-typed.
 bool isDateType(int sqlType);

@@ -6,6 +6,7 @@
 #include "platform/uniobjects/uniobjects.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -71,10 +72,27 @@ private:
 
 }  // namespace
 
-void installGridGestures(ReportList* grid, GridGestureHandlers handlers) {
+void wireLookupGrid(ReportList* grid, GridGestureHandlers handlers, std::function<void()> whenGone) {
+    static const QString wiring = QStringLiteral("lookupGridWiring");
+    if (grid->findChild<QObject*>(wiring, Qt::FindDirectChildrenOnly)) return;
     auto* gestures = new GridGestures(grid, std::move(handlers));
+    gestures->setObjectName(wiring);
     grid->viewport()->installEventFilter(gestures);
     grid->installEventFilter(gestures);
+    // Hiding a column resizes its section to 0 (the header may not call it hidden yet):
+    // the column keeps its width for when it shows again.
+    QObject::connect(grid->header(), &QHeaderView::sectionResized, gestures, [grid](int pos, int, int size) {
+        auto& cols = grid->reportModel()->columns;
+        if (size > 0 && pos >= 0 && size_t(pos) < cols.size() && !grid->isColumnHidden(pos))
+            cols[size_t(pos)].width = size;
+    });
+    if (whenGone) QObject::connect(grid, &QObject::destroyed, std::move(whenGone));
+}
+
+void addLookupColumn(ReportList* grid, int itemIndex, const QString& caption, int width, bool resizable) {
+    grid->addColumn(itemIndex, caption, width);
+    grid->header()->setSectionResizeMode(grid->columnPosition(itemIndex),
+                                         resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
 }
 
 void labelLookupSearchBoxes(CommandBars* bars, const UniDynArray& l, int captionAttr, int editWidth) {

@@ -5,6 +5,7 @@
 
 class CommandBars;
 class ReportList;
+class QString;
 class UniDynArray;
 
 // The handlers a grid's gestures raise (row: the shown row; itemIndex: the item under
@@ -17,9 +18,14 @@ struct GridGestureHandlers {
     // Every release over a cell, after the pick (the record under the pointer).
     std::function<void(int record, int itemIndex)> released;
 };
-// Installs the gestures on the grid for as long as it lives. Nothing a handler throws
-// leaves through the event loop.
-void installGridGestures(ReportList* grid, GridGestureHandlers handlers);
+// Wires a lookup grid once for as long as it lives: the gestures (nothing a handler
+// throws leaves through the event loop), the widths the operator gives the columns
+// kept as the columns' own (what a repopulate restores and the layout save reads),
+// and whenGone run when the grid goes. A grid already wired is left as it is: its
+// lookup may forget it and take it up again without a second set of handlers.
+void wireLookupGrid(ReportList* grid, GridGestureHandlers handlers, std::function<void()> whenGone);
+// Adds a lookup grid column; the operator can drag its width only when resizable.
+void addLookupColumn(ReportList* grid, int itemIndex, const QString& caption, int width, bool resizable);
 
 // Box k (1 to 7) of the bar: the label at position 2k takes value k of the caption
 // attribute as caption and tooltip, the edit at 2k+1 "Filter " and the caption; both

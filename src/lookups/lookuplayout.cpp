@@ -137,7 +137,7 @@ bool takeLayoutSizes(Operation& op, const UniDynArray& layout, int widthAttr, in
 }
 
 int layoutColumnPixels(const QByteArray& twips) {
-    if (TrimBlanks(twips).isEmpty()) return 0;
+    if (TrimBlanks(twips).isEmpty()) throw AppError(13, QStringLiteral("Type mismatch"));
     return CIntChecked(RoundHalfEven(CDblChecked(QString::fromLatin1(twips)) / 15.0));
 }
 

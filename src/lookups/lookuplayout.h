@@ -42,8 +42,8 @@ int16_t layoutNumber(const QByteArray& text);
 // a number beyond 16 bits is reported there and, passed over, leaves its variable as it
 // was (the default then applies to a 0). False when op has ended.
 bool takeLayoutSizes(Operation& op, const UniDynArray& layout, int widthAttr, int heightAttr, int& width, int& height);
-// A column width in twips as grid pixels (/15, halves to even). An empty width is 0;
-// a width that is no number is AppError 13.
+// A column width in twips as grid pixels (/15, halves to even). A width that is no
+// number, an empty one included, is AppError 13.
 int layoutColumnPixels(const QByteArray& twips);
 // Attribute 36 is "C" as a whole: prices are shown on request.
 bool pricesOnClick(const UniDynArray& layout);

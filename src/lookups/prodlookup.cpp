@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -155,6 +156,33 @@ void fetchFailed(const AppError& error) {
     setLookupReady();
 }
 
+// Numbers beyond the currency type, reported once by the fill (never while the grid
+// draws); passed over, such a cell shows its text. False when the operation ended, or
+// when a box let another fill take the store over meanwhile (that fill then did it all).
+bool reportOutOfRangeNumbers(Operation& op, const ProdGridStore& store) {
+    const quint64 filled = store.version();
+    auto overtaken = [&] { return store.version() != filled; };
+    std::vector<int> items;
+    const size_t fields = std::max(store.prod.fields.size(), store.cat.fields.size());
+    for (size_t i = 0; i < fields; ++i) {
+        const bool scaled = (i < store.prod.fields.size() && store.prod.fields[i].scale) ||
+                            (i < store.cat.fields.size() && store.cat.fields[i].scale);
+        if (scaled || (i < store.rightAligned.size() && store.rightAligned[i])) items.push_back(int(i));
+    }
+    for (int r = 0; r < store.recordCount(); ++r)
+        for (int i : items) {
+            const std::optional<std::string_view> text = store.numberText(r, i);
+            if (!text || currencyInRange(*text)) continue;
+            // Retry reads the cell again (its rows may have moved while the box was up).
+            const bool goOn = op.step([&] {
+                if (overtaken()) return;
+                if (const std::optional<std::string_view> again = store.numberText(r, i)) (void)currencyOf(*again);
+            });
+            if (!goOn || overtaken()) return false;
+        }
+    return true;
+}
+
 // The mouse release over a resolved cell.
 void mouseUpAt(int record, int itemIndex) {
     emul().skiplistclick = 1;
@@ -185,10 +213,6 @@ void wireGrid() {
     p.grid = g;
     // The record sets live on the ODBC worker: they go with the window, and at the
     // latest while the application still runs.
-    QObject::connect(g, &QObject::destroyed, [] {
-        prodLookup().grid.clear();
-        resetProdLookup();
-    });
     static const bool atExit = [] {
         qAddPostRoutine([] {
             prodLookup().grid.clear();
@@ -205,7 +229,10 @@ void wireGrid() {
     h.pick = prodgrid_PickRow;
     h.doubleClick = prodgrid_DoubleClickRow;
     h.released = mouseUpAt;
-    installGridGestures(g, std::move(h));
+    wireLookupGrid(g, std::move(h), [] {
+        prodLookup().grid.clear();
+        resetProdLookup();
+    });
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
@@ -224,6 +251,7 @@ void resetProdLookup() {
     p.store.clear();
     p.RSPROD.reset();
     p.rscat.reset();
+    p.fetchFailed = false;
 }
 
 // ------------------------------------------------------------------ shared with the sales history
@@ -314,14 +342,14 @@ ProdQueryPlan planProdQuery(const UniDynArray& l, bool catalogueRights, int host
             plan.pricePresent = true;
         } else if (t == ProductCatalog)
             plan.catcolumn = k;
-        c.width = layoutColumnPixels(l.Value(ProdWidths, k));
+        c.twips = l.Value(ProdWidths, k);
         c.right = l.Value(ProdAligns, k) == "R";
         plan.columns.push_back(c);
     }
     if (plan.catcolumn == 0 && catalogueRights && hostversion >= 15) {
         ProdColumnSpec c;
         c.caption = QString::fromLatin1(ProductCatalog);
-        c.width = 100;
+        c.pixels = 100;
         c.right = l.Value(ProdAligns, n + 1) == "R";
         c.itemIndex = n + 1;
         plan.columns.push_back(c);
@@ -329,7 +357,7 @@ ProdQueryPlan planProdQuery(const UniDynArray& l, bool catalogueRights, int host
     }
     ProdColumnSpec filler;
     filler.caption = QStringLiteral(" ");
-    filler.width = 100;
+    filler.pixels = 100;
     filler.itemIndex = n + 1;
     plan.columns.push_back(filler);
 
@@ -374,12 +402,14 @@ void ProdGridStore::fill(const LookupRecordSet* p, const LookupRecordSet* c) {
     prod.take(p);
     cat.take(c);
     priced.clear();
+    ++generation;
 }
 
 void ProdGridStore::clear() {
     prod.take(nullptr);
     cat.take(nullptr);
     priced.clear();
+    ++generation;
 }
 
 const RecordSource* ProdGridStore::sourceOf(int record, int& row) const {
@@ -416,16 +446,24 @@ int ProdGridStore::scaleOf(int record, int itemIndex) const {
     return f->scale;
 }
 
-bool ProdGridStore::isNumeric(int record, int itemIndex, Currency* value) const {
+std::optional<std::string_view> ProdGridStore::numberText(int record, int itemIndex) const {
     int row = 0;
     const RecordSource* s = nullptr;
     const RecordSource::Field* f = field(record, itemIndex, row, &s);
-    if (!f || f->computed || s->isNull(row, itemIndex)) return false;
+    if (!f || f->computed || s->isNull(row, itemIndex)) return std::nullopt;
     const std::string_view text = s->cell(row, itemIndex);
-    if (text.empty()) return false;
+    if (text.empty()) return std::nullopt;
     const bool right = size_t(itemIndex) < rightAligned.size() && rightAligned[size_t(itemIndex)];
-    if (!right && f->scale == 0) return false;
-    if (value) *value = currencyOf(text);
+    if (!right && f->scale == 0) return std::nullopt;
+    return text;
+}
+
+bool ProdGridStore::isNumeric(int record, int itemIndex, Currency* value) const {
+    const std::optional<std::string_view> text = numberText(record, itemIndex);
+    if (!text) return false;
+    const std::optional<Currency> v = currencyInRange(*text);
+    if (!v) return false;
+    if (value) *value = *v;
     return true;
 }
 
@@ -498,7 +536,7 @@ void prodgrid_DrawRow(int record, int itemIndex, ReportItem& metrics) {
     Currency number = 0;
     const bool numeric = s.isNumeric(record, itemIndex, &number);
     if (t.name == "Available") {
-        const Currency v = numeric ? number : currencyOf(s.valueText(record, itemIndex, scratch));
+        const Currency v = numeric ? number : currencyInRange(s.valueText(record, itemIndex, scratch)).value_or(0);
         metrics.back = v > 0 ? AvailableColor : UnavailableColor;
     } else if (t.name == "Product") {
         if (metrics.tooltip == QLatin1String("Product")) metrics.back = ProductColor;
@@ -530,10 +568,17 @@ void prodgrid_DrawRow(int record, int itemIndex, ReportItem& metrics) {
     }
     const std::string_view text = s.valueText(record, itemIndex, scratch);
     const int scale = t.scale.toInt();
-    if (scale >= 2 && scale <= 4 && (numeric || IsNumeric(QString::fromLatin1(text.data(), qsizetype(text.size())))))
-        metrics.value = QString::fromLatin1(currencyCaption(numeric ? number : currencyOf(text), scale));
-    else
-        metrics.value = win1252ToString(QByteArray(text.data(), qsizetype(text.size())));
+    if (scale >= 2 && scale <= 4) {
+        // A priced cell's text formats when it reads as a number that fits.
+        std::optional<Currency> n;
+        if (numeric) n = number;
+        else if (IsNumeric(QString::fromLatin1(text.data(), qsizetype(text.size())))) n = currencyInRange(text);
+        if (n) {
+            metrics.value = currencyCaption(*n, scale);
+            return;
+        }
+    }
+    metrics.value = win1252ToString(QByteArray(text.data(), qsizetype(text.size())));
 }
 
 bool priceNextCell() {
@@ -621,6 +666,7 @@ void yarprod_filterprod() {
                     if (p.store.prod.fields[f].computed) grid()->setColumnVisible(int(f), false);
         }))
         return;
+    if (!reportOutOfRangeNumbers(op, p.store)) return;
     if (!op.step([&] { grid()->populate(); })) return;
     if (!op.step([&] {
             TimingLog(' ' + QByteArray::number(p.store.recordCount()) + " records in prodgrid after filterprod .");
@@ -681,26 +727,34 @@ void loadprod() {
             g->populate();
             g->clearColumns();
             e.catcolumn = 0;
+            p.fetchFailed = false;
         }))
         return;
     if (!op.step([&] {
             const bool rights = UniDynArray(e.operatorrecord).Field(65) == "Y";
             plan = planProdQuery(layout(), rights, e.hostversion, prodBar(ExtraSqlToggle)->checked());
-            ReportList* g = grid();
             gridColumns() = plan.columns;
             p.store.columnItems.clear();
             p.store.rightAligned.assign(plan.columns.size() + 2, 0);
-            for (const ProdColumnSpec& c : plan.columns) {
-                ReportColumn& col = g->addColumn(c.itemIndex, c.caption, c.width);
-                col.tag = QString::fromLatin1(c.tag);
+        }))
+        return;
+    for (const ProdColumnSpec& c : plan.columns) {
+        // A layout width that is no number (an empty one included) is reported; passed
+        // over, its column is added at no width.
+        int width = c.pixels;
+        if (c.pixels < 0 && !op.step([&] { width = layoutColumnPixels(c.twips); })) return;
+        if (!op.step([&] {
+                ReportList* g = grid();
+                addLookupColumn(g, c.itemIndex, c.caption, qMax(0, width), false);
+                g->column(c.itemIndex)->tag = QString::fromLatin1(c.tag);
                 g->setColumnAlignment(c.itemIndex, c.right ? 2 : 0);
                 if (c.right) g->setHeaderAlignment(c.itemIndex, 2);
                 p.store.columnItems.push_back(c.itemIndex);
                 if (size_t(c.itemIndex) < p.store.rightAligned.size()) p.store.rightAligned[size_t(c.itemIndex)] = c.right;
-            }
-            e.catcolumn = plan.catcolumn;
-        }))
-        return;
+            }))
+            return;
+    }
+    if (!op.step([&] { e.catcolumn = plan.catcolumn; })) return;
     if (!op.step([&] { prodBar(PriceToggle)->setEnabled(plan.pricePresent); })) return;
     if (!op.step([&] {
             e.prodsortcaption = plan.sortCaption;
@@ -715,7 +769,15 @@ void loadprod() {
     if (e.catcolumn != 0) {
         if (!op.step([&] {
                 e.catfetching = 1;
-                startQuery(p.rscat, rscat_FetchComplete, " Start Catalog Load SQL Command.", plan.catQuery);
+                try {
+                    startQuery(p.rscat, rscat_FetchComplete, " Start Catalog Load SQL Command.", plan.catQuery);
+                } catch (...) {
+                    // No completion will come: the product rows are not held back for it,
+                    // and the lookup is not counted as loaded.
+                    e.catfetching = 0;
+                    p.fetchFailed = true;
+                    throw;
+                }
             }))
             return;
     } else {
@@ -728,21 +790,24 @@ void loadprod() {
     op.step([] { DoEvents(); });
 }
 
+// The second of the two fetches to end fills the grid again with what both brought. A
+// fetch that failed is reported and leaves the lookup not loaded, so the next opening
+// queries again; the grid still shows every row that did arrive.
 void rsprod_FetchComplete(const AppError* error) {
     EMULMAIN& e = emul();
     ProdLookup& p = prodLookup();
+    e.prodfetching = 0;
     if (error) {
-        e.prodfetching = 0;
+        p.fetchFailed = true;
         fetchFailed(*error);
-        return;
     }
     const int count = p.RSPROD ? p.RSPROD->recordCount() : 0;
     if (e.catfetching == 0 && count != p.store.recordCount()) {
         yarprod_filterprod();
         FilterProdRows();
     }
-    e.prodfetching = 0;
-    e.prodloaded = 1;
+    if (error) return;
+    e.prodloaded = p.fetchFailed ? 0 : 1;
     setLookupReady();
     TimingLog(" Completed Prod Load SQL Command. ");
     TimingLog(' ' + QByteArray::number(count) + " records loaded.");
@@ -751,16 +816,17 @@ void rsprod_FetchComplete(const AppError* error) {
 void rscat_FetchComplete(const AppError* error) {
     EMULMAIN& e = emul();
     ProdLookup& p = prodLookup();
+    e.catfetching = 0;
     if (error) {
-        e.catfetching = 0;
+        p.fetchFailed = true;
+        e.prodloaded = 0;
         fetchFailed(*error);
-        return;
     }
     if (e.prodfetching == 0) {
         yarprod_filterprod();
         FilterProdRows();
     }
-    e.catfetching = 0;
+    if (error) return;
     setLookupReady();
     TimingLog(" Completed Cat Load SQL Command. ");
     TimingLog(' ' + QByteArray::number(p.rscat ? p.rscat->recordCount() : 0) + " records loaded.");
@@ -843,7 +909,7 @@ void prodload() {
                 if (e.prodfetching) {
                     kez().setMessage(QStringLiteral("Loading Products in the background ..."));
                 } else {
-                    e.prodloaded = 1;
+                    e.prodloaded = prodLookup().fetchFailed ? 0 : 1;
                     kez().setMessage(QStringLiteral("Operator:") + e.operatorref + QStringLiteral(" Ready"));
                     setTimerEnabled(kez().progresstimer, false);
                 }

@@ -13,6 +13,8 @@
 #include <QString>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +35,8 @@ void putProdLookupAway();
 // One grid column of the product grid as the layout asks for it.
 struct ProdColumnSpec {
     QString caption;
-    int width = 0;       // pixels
+    QByteArray twips;    // the layout's width, read when the column is added
+    int pixels = -1;     // the lookup's own columns: their width in pixels
     QByteArray tag;      // "CalcPrice", "CalcGP", "CustItem" or empty
     bool right = false;  // right-aligned
     int itemIndex = 0;
@@ -97,6 +100,9 @@ public:
     void fill(const LookupRecordSet* p, const LookupRecordSet* c);
     void clear();
     int prodCount() const { return prod.count; }
+    // Moves on at every fill and clear: a fill that let the message loop run and finds
+    // it moved has been overtaken (its rows and fields are no longer the store's).
+    quint64 version() const { return generation; }
 
     // ReportStore: the drawn item (prodgrid_DrawRow's result).
     int recordCount() const override { return prod.count + cat.count; }
@@ -107,6 +113,11 @@ public:
     // The stored value's text (scratch-backed), the tag and the kind of a cell.
     std::string_view valueText(int record, int itemIndex, std::string& scratch) const;
     LookupItemTag tag(int record, int itemIndex) const;
+    // The text of a cell that is to hold a number (a right-aligned column or a field of
+    // 2 to 4 decimals; not computed, null or empty); nullopt for any other cell.
+    std::optional<std::string_view> numberText(int record, int itemIndex) const;
+    // A number cell whose text fits the currency type; a text beyond it (reported by the
+    // fill) stays text.
     bool isNumeric(int record, int itemIndex, Currency* value = nullptr) const;
     int scaleOf(int record, int itemIndex) const;
     bool hasItem(int record, int itemIndex) const;
@@ -120,12 +131,16 @@ private:
     const RecordSource* sourceOf(int record, int& row) const;
     const RecordSource::Field* field(int record, int itemIndex, int& row, const RecordSource** src) const;
     mutable ReportItem drawn;
+    quint64 generation = 0;
 };
 
 // The product lookup's live objects.
 struct ProdLookup {
     std::unique_ptr<LookupRecordSet> RSPROD;
     std::unique_ptr<LookupRecordSet> rscat;
+    // A query of the current load failed to start or its fetch ended in error: the rows
+    // are incomplete and the load does not count as done.
+    bool fetchFailed = false;
     ProdGridStore store;
     std::deque<std::pair<int, int>> pricingQueue;
     QPointer<QTimer> pricingTimer;

@@ -41,13 +41,7 @@ ReportList* grid() {
 }
 
 // A number for drawing: a text beyond the currency range (reported by the fill) draws as 0.
-Currency drawnNumber(std::string_view text) {
-    try {
-        return currencyOf(text);
-    } catch (const AppError&) {
-        return 0;
-    }
-}
+Currency drawnNumber(std::string_view text) { return currencyInRange(text).value_or(0); }
 
 // A pick by the grid's gestures (a click, Enter); a failure is reported, never thrown
 // through the event loop.
@@ -66,10 +60,6 @@ void wireGrid() {
     s.grid = g;
     // The record set lives on the ODBC worker: it goes with the window, and at the
     // latest while the application still runs.
-    QObject::connect(g, &QObject::destroyed, [] {
-        salesLookup().grid.clear();
-        resetSalesLookup();
-    });
     static const bool atExit = [] {
         qAddPostRoutine([] {
             salesLookup().grid.clear();
@@ -83,7 +73,10 @@ void wireGrid() {
     // No double-click event: a double-click picks once, by its first click.
     GridGestureHandlers h;
     h.pick = pickFromGrid;
-    installGridGestures(g, std::move(h));
+    wireLookupGrid(g, std::move(h), [] {
+        salesLookup().grid.clear();
+        resetSalesLookup();
+    });
 }
 
 // A fetch that ended in error: reported under loadsales; the history is due again.
@@ -164,6 +157,7 @@ void SalesGridStore::clear() {
     cols.clear();
     captions.clear();
     order.clear();
+    ++generation;
 }
 
 std::string_view SalesGridStore::raw(int row, int itemIndex, bool* null) const {
@@ -278,7 +272,7 @@ void Sales4Grid_DrawRow(int record, int itemIndex, ReportItem& metrics) {
     metrics.back = QColor();
     if (t.name == "Available") metrics.back = number > 0 ? AvailableColor : UnavailableColor;
     if (t.scale == "2" || t.scale == "3" || t.scale == "4")
-        metrics.value = QString::fromLatin1(currencyCaption(number, t.scale.toInt()));
+        metrics.value = currencyCaption(number, t.scale.toInt());
     else
         metrics.value = win1252ToString(QByteArray(text.data(), qsizetype(text.size())));
 }
@@ -324,25 +318,33 @@ void yarprod_filtersales() {
         return;
 
     // Typed cells: a date must read as a date, a number must fit. The sort column's
-    // values are kept for the sort.
+    // values are kept for the sort. A box lets the message loop run: a fill started
+    // meanwhile (the fetch completing) takes the store over, and this one stops.
     using Kind = SalesGridStore::Kind;
+    const quint64 filled = s.store.version();
+    auto overtaken = [&] { return s.store.version() != filled; };
     const std::vector<SalesGridStore::Field>& fields = s.store.fields();
     int sortColumn = s.store.lastSaleColumn();
     if (sortColumn < 0) sortColumn = 0;
     std::vector<std::optional<Currency>> keys;
     const bool keyed = size_t(sortColumn) < fields.size() && fields[size_t(sortColumn)].kind != Kind::Text;
-    const int rows = rs->recordCount();
+    const int rows = s.store.recordCount();
     if (keyed) keys.resize(size_t(rows));
     for (int r = 0; r < rows; ++r) {
         for (size_t j = 0; j < fields.size(); ++j) {
-            const SalesGridStore::Field& f = fields[j];
-            if (f.kind == Kind::Text) continue;
-            bool null = false;
-            const std::string_view text = s.store.raw(r, int(j), &null);
-            // An empty text is a text cell; a null date has no sort value (the oldest).
-            if (text.empty() && (!null || f.kind == Kind::Date)) continue;
+            if (fields[j].kind == Kind::Text) continue;
             std::optional<Currency> value;
+            // Reads the cell afresh each time: rows arriving while a box is up move them.
+            bool skip = false;
             auto evaluate = [&] {
+                value.reset();
+                if (overtaken()) return;
+                const SalesGridStore::Field& f = fields[j];
+                bool null = false;
+                const std::string_view text = s.store.raw(r, int(j), &null);
+                // An empty text is a text cell; a null date has no sort value (the oldest).
+                skip = text.empty() && (!null || f.kind == Kind::Date);
+                if (skip) return;
                 if (f.kind == Kind::Date) {
                     value = dateSerial(text);
                     if (!value) throw AppError(13, QStringLiteral("Type mismatch"));
@@ -355,13 +357,13 @@ void yarprod_filtersales() {
             } catch (const AppError&) {
                 // Reported as the fill's failure: Retry reads the cell again, Ignore leaves
                 // it without a sort value.
-                value.reset();
-                if (!op.step(evaluate)) return;
+                if (!op.step(evaluate) || overtaken()) return;
             }
+            if (skip) continue;
             if (keyed && int(j) == sortColumn) keys[size_t(r)] = value;
         }
     }
-    if (!op.step([&] { s.store.sortDescending(sortColumn, keys); })) return;
+    if (!op.step([&] { s.store.sortDescending(sortColumn, keys); }) || overtaken()) return;
     op.step([&] {
         ReportList* g = grid();
         g->populate();
@@ -441,11 +443,11 @@ void loadsales() {
     for (const SalesColumnSpec& c : plan.columns) {
         int width = 0;
         if (!op.step([&] { width = layoutColumnPixels(c.width); })) return;
-        // A width that is no number leaves its column at 0 (after the box): the columns
-        // stay with their fields.
+        // A width that is no number (an empty one included) leaves its column at 0 after
+        // the box: the columns stay with their fields.
         if (!op.step([&] {
                 ReportList* g = grid();
-                g->addColumn(itemIndex, c.caption, width);
+                addLookupColumn(g, itemIndex, c.caption, width, false);
                 g->setColumnAlignment(itemIndex, c.right ? 2 : 0);
                 if (c.right) g->setHeaderAlignment(itemIndex, 2);
             }))

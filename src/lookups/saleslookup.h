@@ -47,6 +47,9 @@ public:
     // grid's columns (caption "LastSale" a date, right-aligned a number).
     void take(const LookupRecordSet* set, const QStringList& captions, const std::vector<char>& rightAligned);
     void clear();
+    // Moves on at every take and clear: a fill that let the message loop run and finds
+    // it moved has been overtaken (its rows and fields are no longer the store's).
+    quint64 version() const { return generation; }
     const LookupRecordSet* source() const { return set; }
     const std::vector<Field>& fields() const { return cols; }
 
@@ -77,6 +80,7 @@ private:
     QStringList captions;
     std::vector<int> order;  // record -> fetch row
     mutable ReportItem drawn;
+    quint64 generation = 0;
 };
 
 // The sales history's live objects.

@@ -30,6 +30,7 @@ void FakeRecordSet::open(const QByteArray& text, const QList<QByteArray>& bound)
     const bool cat = text.contains("CAT_MAST");
     const bool sales = text.contains("FROM SALES_4");
     if (t->openFails) throw *t->openFails;
+    if (cat && t->catOpenFails) throw *t->catOpenFails;
     const FakeTable* first = sales ? &t->salesFirst : cat ? &t->catFirst : &t->prodFirst;
     const FakeTable* rest = sales ? &t->salesLater : cat ? &t->catLater : &t->prodLater;
     if (text.contains("FROM CUST_MAST")) {

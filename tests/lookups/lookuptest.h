@@ -54,8 +54,8 @@ protected:
     FakeTable custFirst, custLater, vendFirst, vendLater;
     // Completion raised through the event loop right after open (a small table).
     bool completeAtOnce = false;
-    // open() fails with this error.
-    std::optional<AppError> openFails;
+    // open() fails with this error (catOpenFails: the catalogue query's alone).
+    std::optional<AppError> openFails, catOpenFails;
     // The record sets made so far (owned by the lookup while it holds them).
     std::vector<FakeRecordSet*> made;
     FakeRecordSet* lastProd() const;

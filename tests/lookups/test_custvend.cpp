@@ -249,6 +249,33 @@ TEST_F(CodeLookupTest, CellsOfTheFill) {
     EXPECT_EQ(cell(cgrid(), 3, 4), "1234.5");
 }
 
+// A fetch that completes while the fill's overflow box is up fills the grid again inside
+// it; the first fill then stops and marks nothing of the new rows.
+TEST_F(CodeLookupTest, AFillOvertakenWhileItsBoxIsUpStops) {
+    UniDynArray l(custop());
+    l.SetField(15, "A_CUST_NO\xfdQTY");
+    l.SetField(16, "Customer\xfdQty");
+    l.SetField(17, "1500\xfd" "1500");
+    l.SetField(18, "L\xfdR");
+    layout(l.Text());
+    FakeTable t;
+    t.fields = {{"Customer", 12, 0}, {"Qty", 12, 0}};
+    t.rows = {{"K1", "1e+15"}};
+    custFirst = t;
+    t.rows.clear();
+    for (int i = 0; i < 100; ++i) t.rows.push_back({"A" + std::to_string(100 + i), "7 units"});
+    custLater = t;
+    prompts.expectMsg(QStringLiteral("ERROR 6 Overflow in filtercust_error"), vbIgnore)
+        .then([this] { last("CUST_MAST")->finish(); })
+        .expectMsg(QStringLiteral("ERROR 6 Overflow in filtercust_error"), vbIgnore);
+    CustLoad();
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_EQ(cgrid()->rowCount(), 101);
+    EXPECT_EQ(cell(cgrid(), 0, 1), "7");
+    EXPECT_EQ(cell(cgrid(), 100, 0), "K1");
+    EXPECT_EQ(cell(cgrid(), 100, 1), "1e+15");
+}
+
 TEST_F(CodeLookupTest, SortAndItsFailures) {
     // Typed values: numbers by value, dates by day, nulls first; equal ones keep their order.
     RowStore rows;

@@ -62,7 +62,8 @@ TEST(LookupLayout, NumbersReadAsTheLayoutWritesThem) {
     EXPECT_EQ(layoutColumnPixels("3200"), 213);
     EXPECT_EQ(layoutColumnPixels("1000"), 67);
     EXPECT_EQ(layoutColumnPixels("37.5"), 2);  // 2.5: halves to even
-    EXPECT_EQ(layoutColumnPixels(""), 0);
+    EXPECT_THROW(layoutColumnPixels(""), AppError);
+    EXPECT_THROW(layoutColumnPixels(" "), AppError);
     EXPECT_THROW(layoutColumnPixels("wide"), AppError);
 }
 
@@ -136,7 +137,8 @@ TEST(LookupLayout, ProductQueryTexts) {
     ASSERT_EQ(plain.columns.size(), 12u);  // eleven and the filler
     EXPECT_EQ(plain.columns.back().caption, " ");
     EXPECT_EQ(plain.columns.back().itemIndex, 12);
-    EXPECT_EQ(plain.columns[4].width, 100);
+    EXPECT_EQ(plain.columns[4].twips, "1500");
+    EXPECT_EQ(plain.columns.back().pixels, 100);
     EXPECT_TRUE(plain.columns[4].right);
 
     UniDynArray l;
@@ -195,9 +197,21 @@ TEST(LookupCells, ValuesTagsAndReplies) {
                           {"0.00005", "0"}, {"0.00015", "0.0002"}, {"3.456", "3.456"}, {"1.5e2", "150"}, {".5", "0.5"}})
         EXPECT_EQ(currencyText(currencyOf(c.text)), c.value) << c.text;
     EXPECT_THROW(currencyOf("99999999999999999999"), AppError);
+    EXPECT_EQ(currencyInRange("99999999999999999999"), std::nullopt);
+    EXPECT_EQ(currencyInRange("1e+15"), std::nullopt);
+    EXPECT_EQ(currencyInRange("-12.5"), currencyOf("-12.5"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(currencyCaption(currencyOf("0.5"), 3), "0.500");
     EXPECT_EQ(currencyCaption(currencyOf("-1234.5"), 2), "-1,234.50");
+    // Grouping and decimal signs as the locale writes them, outside Latin-1 too.
+    for (const char* name : {"fr_FR", "de_CH", "en_US"}) {
+        const QLocale l(QString::fromLatin1(name));
+        QLocale::setDefault(l);
+        EXPECT_EQ(currencyCaption(currencyOf("1234.5"), 2),
+                  QStringLiteral("1") + l.groupSeparator() + QStringLiteral("234") + l.decimalPoint() + QStringLiteral("50"))
+            << name;
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     const LookupItemTag t = LookupItemTag::parse("CalcPrice|0|A100|C2|00");
     EXPECT_EQ(t.name, "CalcPrice");

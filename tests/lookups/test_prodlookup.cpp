@@ -7,6 +7,7 @@
 #include "app/emulmain.h"
 #include "app/prompter.h"
 #include "dashboard/dashpanes.h"
+#include "lookups/layoutsave.h"
 #include "lookups/lookuplayout.h"
 #include "lookups/lookups.h"
 #include "lookups/prodlookup.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTabWidget>
 
 namespace {
@@ -126,6 +128,94 @@ TEST_F(LookupTest, FailuresOfTheQueries) {
     EXPECT_EQ(kez().message(), "Loading Products in the background ...");
 }
 
+// The catalogue fetch fails, or its query never starts: the grid gets every product
+// row (not the first pass), and the lookup is not counted as loaded, so the next
+// opening queries again.
+TEST_F(LookupTest, AFailedCatalogueLeavesNoTruncatedListMarkedLoaded) {
+    EMULMAIN& e = emul();
+    e.operatorrecord = QByteArray(64, char(254)) + "Y";  // catalogue rows
+    prodFirst = products({"P1000"});
+    prodLater = products({"P2000", "P3000"});
+    prodload();
+    lastProd()->finish();
+    EXPECT_EQ(grid()->rowCount(), 2);  // the first passes: the catalogue is still running
+    prompts.expectMsg(QStringLiteral("ERROR -2147467259 ODBC error HY000: lost in loadprod "), vbIgnore);
+    const AppError lost(-2147467259, QStringLiteral("ODBC error HY000: lost"));
+    lastCat()->finish(&lost);
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(grid()->rowCount(), 4);
+    EXPECT_EQ(shown(2, Product), "P3000");
+    EXPECT_EQ(e.prodloaded, 0);
+    auto loads = [this] { return countOf(logText(), " Start Prod Load SQL Command."); };
+    int before = loads();
+    prodload();
+    EXPECT_EQ(loads(), before + 1);
+
+    // A catalogue query that never starts holds nothing back.
+    e.prodloaded = 0;
+    catOpenFails = AppError(-2147467259, QStringLiteral("ODBC error 42P01: no CAT_MAST"));
+    prompts.expectMsg(QStringLiteral("ERROR -2147467259 ODBC error 42P01: no CAT_MAST in loadprod "), vbIgnore);
+    prodload();
+    EXPECT_EQ(e.catfetching, 0);
+    lastProd()->finish();
+    EXPECT_EQ(grid()->rowCount(), 3);
+    EXPECT_EQ(e.prodloaded, 0);
+    EXPECT_EQ(kez().message(), "Operator:REF001 Ready");
+    before = loads();
+    prompts.expectMsg(QStringLiteral("ERROR -2147467259 ODBC error 42P01: no CAT_MAST in loadprod "), vbIgnore);
+    prodload();
+    EXPECT_EQ(loads(), before + 1);
+}
+
+// A number the currency type cannot hold, in a right-aligned column: the fill reports it
+// under its own name and the cell keeps its text; drawing never throws.
+TEST_F(LookupTest, NumbersBeyondTheCurrencyTypeAreReportedByTheFill) {
+    prodFirst = products({"P1000", "P2000", "P3000"});
+    prodFirst.rows[0][Available] = "1e+15";
+    prodFirst.rows[1][Available] = "1234567890123456";  // a 16-digit code
+    prompts.expectMsg(QStringLiteral("ERROR 6 Overflow in yarprod_filterprod "), vbRetry)
+        .expectMsg(QStringLiteral("ERROR 6 Overflow in yarprod_filterprod "), vbIgnore)
+        .expectMsg(QStringLiteral("ERROR 6 Overflow in yarprod_filterprod "), vbIgnore);
+    prodload();
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(grid()->rowCount(), 3);
+    EXPECT_EQ(shown(0, Available), "1e+15");
+    EXPECT_EQ(shown(1, Available), "1234567890123456");
+    EXPECT_EQ(shown(2, Available), "-3");
+    // Every paint path of the grid, header and cells.
+    showPane(ProdPaneId);
+    grid()->resize(900, 300);
+    EXPECT_FALSE(grid()->grab().isNull());
+}
+
+// The columns are fixed at the layout's widths; a width the grid is given stays through
+// every repopulate, and the layout save reads the width that shows.
+TEST_F(LookupTest, ColumnWidthsStayAndAreSavedAsShown) {
+    prodload();
+    QHeaderView* h = grid()->header();
+    EXPECT_EQ(h->sectionResizeMode(1), QHeaderView::Fixed);
+    EXPECT_EQ(h->sectionSize(1), 213);
+    h->resizeSection(1, 150);
+    setBarText(3, QStringLiteral("p"));
+    FilterProdRows();
+    EXPECT_EQ(h->sectionSize(1), 150);
+    EXPECT_EQ(layoutLists(*grid()).widths.split(',').value(1), " 2250");
+}
+
+// A width left empty in the layout is no number: reported, as for the other grids.
+TEST_F(LookupTest, AnEmptyColumnWidthIsReported) {
+    UniDynArray l;
+    l.SetField(1, "A_PROD_NO\xfd" "DESC_1");
+    l.SetField(2, "Product\xfd" "Description");
+    l.SetField(3, "1500\xfd");
+    layout(l.Text());
+    prompts.expectMsg(QStringLiteral("ERROR 13 Type mismatch in loadprod "), vbIgnore);
+    prodload();
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_EQ(grid()->columnCount(), 3);  // the two and the filler
+    EXPECT_EQ(grid()->column(0)->width, 100);
+}
+
 TEST_F(LookupTest, LayoutChoice) {
     struct Case {
         const char* name;
@@ -193,6 +283,7 @@ TEST_F(LookupTest, CellsOfTheFill) {
     UniDynArray l;
     l.SetField(1, "A_PROD_NO\xfdQTY\xfd" "CUM_AVAIL\xfd" "A_PROD_NO\xfdNOTE");
     l.SetField(2, "Product\xfdQty\xfd" "Available\xfd" "CalcPrice\xfdNote");
+    l.SetField(3, "1500\xfd" "1500\xfd" "1500\xfd" "1500\xfd" "1500");
     l.SetField(4, "L\xfdL\xfdR\xfdR\xfdL");
     layout(l.Text());
     prodload();

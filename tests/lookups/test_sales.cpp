@@ -7,6 +7,7 @@
 #include "app/prompter.h"
 #include "dashboard/dashpanes.h"
 #include "hostdb/hostdb.h"
+#include "lookups/layoutsave.h"
 #include "lookups/lookupcells.h"
 #include "lookups/lookups.h"
 #include "lookups/prodlookup.h"
@@ -235,6 +236,86 @@ TEST_F(SalesTest, RowsAfterTheFillAndAFailedFetch) {
     load();
     EXPECT_EQ(sales()->rowCount(), 0);
     EXPECT_EQ(kez().message(), "Operator:REF001 Ready");
+}
+
+// A fetch that completes while the fill's box is up fills the grid again inside it; the
+// first fill then stops, reading nothing past the rows it was given.
+TEST_F(SalesTest, AFillOvertakenWhileItsBoxIsUpStops) {
+    const FakeTable all = salesRows();
+    salesFirst = all;
+    salesFirst.rows.resize(2);
+    salesFirst.rows[1][5] = "soon";  // "LastSale" that is no date
+    salesLater = all;
+    salesLater.rows.erase(salesLater.rows.begin(), salesLater.rows.begin() + 2);
+    for (int i = 0; i < 200; ++i) {
+        auto row = all.rows[0];
+        row[0] = "Q" + std::to_string(1000 + i);
+        row[5] = "1/" + std::to_string(1 + i % 28) + "/2020";
+        salesLater.rows.push_back(row);
+    }
+    prompts.expectMsg(QStringLiteral("ERROR 13 Type mismatch in yarprod_filtersales "), vbIgnore)
+        .then([this] { lastSales()->finish(); })
+        .expectMsg(QStringLiteral("ERROR 13 Type mismatch in yarprod_filtersales "), vbIgnore);
+    load();
+    EXPECT_TRUE(prompts.allAnswered());
+    ASSERT_EQ(sales()->rowCount(), 204);
+    // Newest first; the rows without a sale date last, in the order they came.
+    EXPECT_EQ(cell(0, 0), "P1000");
+    EXPECT_EQ(cell(1, 5), "1/28/2020");
+    EXPECT_EQ(cell(201, 0), "P2000");
+    EXPECT_EQ(cell(201, 5), "soon");
+    EXPECT_EQ(cell(203, 0), "P4000");
+}
+
+// A width left empty in the layout is no number: reported.
+TEST_F(SalesTest, AnEmptyColumnWidthIsReported) {
+    UniDynArray l(salesLayout());
+    l.SetValue(7, 2, "");
+    emul().layoutrecord = l.Text();
+    prompts.expectMsg(QStringLiteral("ERROR 13 Type mismatch in loadsales "), vbIgnore);
+    loadsales();
+    EXPECT_TRUE(prompts.allAnswered());
+    EXPECT_EQ(sales()->columnCount(), 8);
+}
+
+// The sales grid's columns too are fixed, keep a width given to them, and are saved as shown.
+TEST_F(SalesTest, ColumnWidthsStayAndAreSavedAsShown) {
+    salesFirst = salesRows();
+    load();
+    QHeaderView* h = sales()->header();
+    EXPECT_EQ(h->sectionResizeMode(2), QHeaderView::Fixed);
+    h->resizeSection(2, 90);
+    setBarText(5, QStringLiteral("e"));
+    FilterSalesRows();
+    EXPECT_EQ(h->sectionSize(2), 90);
+    EXPECT_EQ(layoutLists(*sales()).widths.split(',').value(2), " 1350");
+}
+
+// A lookup that forgets its grid and takes it up again wires it once: one click, one pick.
+TEST_F(SalesTest, AGridTakenUpAgainPicksOnce) {
+    EMULMAIN& e = emul();
+    salesFirst = salesRows();
+    prodFirst = products({"P1000"});
+    for (int i = 0; i < 3; ++i) {
+        resetSalesLookup();
+        resetProdLookup();
+        e.prodloaded = 0;
+        e.lookupcustomer = "9999999";
+        prodload();
+        e.lookupcustomer = "C100";
+        e.layoutrecord = salesLayout();
+        load();
+    }
+    e.DATAON = true;
+    Dataform& d = dataform();
+    for (ReportList* g : {sales(), d.prodgrid}) {
+        showPane(ProdPaneId);
+        d.ProdTab->setCurrentWidget(g);
+        d.YarProdBox->resize(900, 400);
+        d.ProdTab->resize(900, 360);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(0, 1).center());
+        EXPECT_EQ(session.sent(), g == sales() ? "P2000\r" : "P1000\r");
+    }
 }
 
 TEST_F(SalesTest, FilterSearchesEachBoxWhole) {
