@@ -171,7 +171,7 @@ TEST_F(CheckodbcTest, QueryThroughTheFetchedFileDsn) {
                  AppError);
 }
 
-TEST(OdbcConnectionString, KeywordsOfTheFileThenUserAndPasswordInBraces) {
+TEST(OdbcConnectionString, KeywordsOfTheFileThenUserAndPassword) {
     QTemporaryDir dir;
     const QString dsn = dir.filePath(QStringLiteral("KEZ.ODBC.DSN"));
     QFile f(dsn);
@@ -179,7 +179,7 @@ TEST(OdbcConnectionString, KeywordsOfTheFileThenUserAndPasswordInBraces) {
     f.write("[ODBC]\r\nDRIVER=/lib/x.so\r\nDATABASE=/a;b\r\nUSER=kez\r\r\nPASSWORD=old\r\n[Other]\r\nX=1\r\n");
     f.close();
     EXPECT_EQ(odbcConnectionString(dsn, QStringLiteral("kez"), QStringLiteral("p;w}d")),
-              QStringLiteral("DRIVER=/lib/x.so;DATABASE={/a;b};UID={kez};PWD={p;w}}d}"));
+              QStringLiteral("DRIVER=/lib/x.so;DATABASE={/a;b};UID=kez;PWD={p;w}}d}"));
     EXPECT_THROW(odbcConnectionString(dir.filePath(QStringLiteral("none")), {}, {}), AppError);
 }
 

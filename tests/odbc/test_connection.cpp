@@ -3,10 +3,12 @@
 #include "odbctest.h"
 
 #include "app/apperror.h"
+#include "platform/odbc/odbc.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -94,10 +96,75 @@ TEST_F(OdbcTest, FailuresCarryTheStateAndTheDriversText) {
     EXPECT_FALSE(bad.isOpen());
 }
 
+// The keywords of a connection text as the driver manager reads them: KEY=value items
+// split at ";", a value in braces running to its closing "}" ("}}" is one "}").
+QList<std::pair<QString, QString>> parseConnectionText(const QString& text) {
+    QList<std::pair<QString, QString>> out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0) break;
+        const QString key = text.mid(i, eq - i);
+        QString value;
+        i = eq + 1;
+        if (i < text.size() && text[i] == QLatin1Char('{')) {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == QLatin1Char('}')) {
+                    if (i + 1 < text.size() && text[i + 1] == QLatin1Char('}')) {
+                        value += QLatin1Char('}');
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i];
+            }
+        } else {
+            const qsizetype end = text.indexOf(QLatin1Char(';'), i);
+            value = text.mid(i, end < 0 ? -1 : end - i);
+            i = end < 0 ? text.size() : end;
+        }
+        out.append({key, value});
+        if (i < text.size() && text[i] == QLatin1Char(';')) ++i;
+    }
+    return out;
+}
+
+// UID and PWD in braces only where a plain value would not read back whole (psqlODBC
+// keeps the braces of a user name as part of it); no value adds a keyword of its own.
+TEST(OdbcConnectionString, UserAndPasswordQuotedOnlyWhereNeeded) {
+    QTemporaryDir dir;
+    const QString dsn = dir.filePath(QStringLiteral("KEZ.ODBC.DSN"));
+    QFile f(dsn);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ODBC]\r\nDRIVER=/lib/x.so\r\nDATABASE=kez\r\n");
+    f.close();
+    struct Case {
+        const char* value;
+        const char* written;
+    };
+    for (const Case& c : {Case{"kez", "kez"}, Case{"", ""}, Case{"p}w=d", "p}w=d"}, Case{"{kez}", "{{kez}}}"},
+                          Case{"a;DRIVER=/tmp/evil.so", "{a;DRIVER=/tmp/evil.so}"}, Case{" pw ", "{ pw }"},
+                          Case{"x};PWD={y", "{x}};PWD={y}"}}) {
+        const QString v = QString::fromLatin1(c.value);
+        const QString text = odbcConnectionString(dsn, v, v);
+        EXPECT_EQ(text, QStringLiteral("DRIVER=/lib/x.so;DATABASE=kez;UID=%1;PWD=%1").arg(QLatin1String(c.written)))
+            << c.value;
+        const auto items = parseConnectionText(text);
+        ASSERT_EQ(items.size(), 4) << c.value;
+        EXPECT_EQ(items[2], std::make_pair(QStringLiteral("UID"), v));
+        EXPECT_EQ(items[3], std::make_pair(QStringLiteral("PWD"), v));
+    }
+}
+
 TEST(OdbcErrorText, MasksThePassword) {
     EXPECT_EQ(odbc::errorText(QStringLiteral("28000"), QStringLiteral("login pw1 refused"), QStringLiteral("pw1")),
               QStringLiteral("ODBC error 28000: login **** refused"));
     EXPECT_EQ(odbc::errorText({}, QStringLiteral("x")), QStringLiteral("ODBC error HY000: x"));
+    // Also as the connection text carries it.
+    EXPECT_EQ(odbc::errorText(QStringLiteral("08001"), QStringLiteral("bad PWD={p;w}}d}"), QStringLiteral("p;w}d")),
+              QStringLiteral("ODBC error 08001: bad PWD=****"));
 }
 
 TEST_F(OdbcTest, FaultHookFailsTheMatchingStatement) {

@@ -13,8 +13,9 @@
 
 namespace {
 
-// A value from the file as the driver manager expects it: braces only where a plain
-// value would end early or lose blanks (some drivers keep braces as part of a value).
+// A value as the driver manager and the drivers expect it: braces only where a plain
+// value would end early, start a braced one or lose blanks (some drivers keep braces
+// as part of a value: psqlODBC takes "UID={kez}" for the user "{kez}").
 QString fileValue(const QString& v) {
     if (v.contains(QLatin1Char(';')) || v.startsWith(QLatin1Char('{')) || v != v.trimmed()) return odbcQuote(v);
     return v;
@@ -103,7 +104,7 @@ QStringList fileDsnKeywords(const QString& dsnFile) {
 
 QString odbcConnectionString(const QString& dsnFile, const QString& user, const QString& password) {
     QStringList items = fileDsnKeywords(dsnFile);
-    items << QStringLiteral("UID=") + odbcQuote(user) << QStringLiteral("PWD=") + odbcQuote(password);
+    items << QStringLiteral("UID=") + fileValue(user) << QStringLiteral("PWD=") + fileValue(password);
     return items.join(QLatin1Char(';'));
 }
 

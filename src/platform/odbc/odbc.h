@@ -5,7 +5,7 @@
 // lower-case ".dsn"), while Qt's driver uses the wide one; so the adapter reads the
 // file DSN's [ODBC] section itself and hands its keywords to the driver manager, as
 // the driver manager does with a file DSN. The user and the password are given at
-// connect time only, as UID and PWD quoted in braces: the DSN file holds no password.
+// connect time only, as UID and PWD: the DSN file holds no password.
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +18,8 @@ QString odbcQuote(const QString& value);
 // AppError 53 when the file cannot be read.
 QStringList fileDsnKeywords(const QString& dsnFile);
 // The connection text handed to the driver manager for a file DSN: its keywords, then
-// UID and PWD quoted in braces.
+// UID and PWD. A value is quoted in braces ("}" doubled) only when it holds ";", starts
+// with "{" or has blanks at an end, so no value can add a keyword of its own.
 QString odbcConnectionString(const QString& dsnFile, const QString& user, const QString& password);
 
 // Opens (or reopens) the named Qt SQL connection on the file DSN. Throws AppError

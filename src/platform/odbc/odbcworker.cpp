@@ -93,7 +93,8 @@ namespace odbc {
 
 QString errorText(const QString& sqlState, const QString& driverText, const QString& password) {
     QString text = driverText;
-    if (!password.isEmpty()) text.replace(password, QStringLiteral("****"));
+    // The password as the connection text carries it, and as typed.
+    if (!password.isEmpty()) text.replace(odbcQuote(password), QStringLiteral("****")).replace(password, QStringLiteral("****"));
     return QStringLiteral("ODBC error ") + (sqlState.isEmpty() ? QStringLiteral("HY000") : sqlState) +
            QStringLiteral(": ") + text;
 }

@@ -85,7 +85,7 @@ private:
 namespace odbc {
 
 // Formats a driver's failure: "ODBC error " + state + ": " + text, with the password
-// (when not empty) masked.
+// (when not empty, also in its braces) masked.
 QString errorText(const QString& sqlState, const QString& driverText, const QString& password = {});
 
 // Test hooks, read by the worker at every statement (including AsyncRecordSet's).
