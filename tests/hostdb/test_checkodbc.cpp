@@ -163,7 +163,7 @@ TEST_F(CheckodbcTest, QueryThroughTheFetchedFileDsn) {
         QSqlQuery t(db);
         ASSERT_TRUE(t.exec(QStringLiteral("SELECT COUNT(*) FROM TASK_LISTS WHERE COMPLETE = 'N'")));
         ASSERT_TRUE(t.next());
-        EXPECT_EQ(t.value(0).toInt(), 8);
+        EXPECT_EQ(t.value(0).toInt(), 12);   // the test operators' 8 and the demo operator's 4
     }
     closeOdbc(QStringLiteral("hostdb-test"));
     EXPECT_THROW(openFileDsn(QStringLiteral("hostdb-bad"), tmp->filePath(QStringLiteral("none.DSN")), QStringLiteral("u"),

@@ -48,10 +48,11 @@ namespace {
 
 class GuiDemoTest : public QorbinTest {
 protected:
+    // The demo's style: "gui" (the menu as a data screen) or "dashboard" (a host menu).
+    virtual QString style() const { return QStringLiteral("gui"); }
     void SetUp() override {
         QorbinTest::SetUp();
-        ASSERT_TRUE(host.start({QStringLiteral("--demo"), QStringLiteral("gui"), QStringLiteral("--login"),
-                                QStringLiteral("NONE")}))
+        ASSERT_TRUE(host.start({QStringLiteral("--demo"), style(), QStringLiteral("--login"), QStringLiteral("NONE")}))
             << host.error().toStdString();
         ASSERT_TRUE(client.connectTo(host.port(QStringLiteral("telnet"))));
         ASSERT_TRUE(client.negotiate());
@@ -149,6 +150,97 @@ TEST_F(GuiDemoTest, HostScreensAnswerTheOperator) {
                                   QStringLiteral("filter \"01/10/24\""), QStringLiteral("pick list"),
                                   QStringLiteral("customer 1003"), QStringLiteral("filter \"\""),
                                   QStringLiteral("error \"9999\" not found"), QStringLiteral("menu")}));
+}
+
+// Choices 3, 4 and 5 of the menu: a screen waiting for a code opens the product (with the
+// demo customer's sales history), customer and vendor lookups through the lookup command;
+// a pick, a double-click's "$P" and a typed code are shown, an empty answer or F8 goes back.
+TEST_F(GuiDemoTest, MenuOpensTheLookupsAndShowsTheirPicks) {
+    answer("QPTV1.0.0\r");
+    QByteArray out = answer("3\r");
+    EXPECT_TRUE(out.contains("\x1bH\x04SxLOOKUP$PRODUCTS\x04"));
+    EXPECT_TRUE(out.contains("I1,2,8,5,0,0,,,0,,,,,,,|Product:"));
+    EXPECT_TRUE(out.contains("\x1bH\x04XPC100|\x04")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("\x1bH\x04N0012012\x01\x04\x1bH\x04W12\x04\x1bZZ"));
+    out = answer("P1000\r");
+    EXPECT_TRUE(out.contains("|Received P1000\r\n"));
+    EXPECT_TRUE(out.contains("\x1bH\x04XPC100|\x04"));   // opened again for the next pick
+    EXPECT_TRUE(out.endsWith("\x1bH\x04W12\x04\x1bH\x04G2\x04\x1bZZ"));
+    out = answer("$PP1001\r");
+    EXPECT_TRUE(out.contains("|Received P1001 (double-click)\r\n"));
+    EXPECT_TRUE(answer("\r").contains("SxMAIN$MENU"));
+
+    out = answer("4\r");
+    EXPECT_TRUE(out.contains("SxLOOKUP$CUSTOMERS\x04"));
+    EXPECT_TRUE(out.contains("\x1bH\x04XC\x04"));
+    EXPECT_TRUE(answer("\x01G\r").contains("SxMAIN$MENU"));   // F8
+    out = answer("5\r");
+    EXPECT_TRUE(out.contains("SxLOOKUP$VENDORS\x04"));
+    EXPECT_TRUE(out.contains("\x1bH\x04XV\x04"));
+    out = answer("$VV100\r");
+    EXPECT_TRUE(out.contains("|Received V100 (double-click)\r\n"));
+    answer("\x01G\r");
+
+    // A click report is no answer; the host menu's print entry is not on this menu.
+    client.send("\x02p\r010.05\r");
+    EXPECT_TRUE(client.readFor(300).isEmpty());
+    EXPECT_TRUE(answer("6\r").startsWith("\x1bH\x04" "EH020017000001Not a menu choice\x04"));
+    const QStringList screens = host.events().filter(QStringLiteral(" demo screen lookup "));
+    EXPECT_EQ(screens.size(), 3);
+    EXPECT_FALSE(host.waitForEvent(QStringLiteral("demo lookup pick \"$PP1001\"")).isEmpty());
+    EXPECT_FALSE(host.waitForEvent(QStringLiteral("demo click p 10.5 ignored")).isEmpty());
+}
+
+// The dashboard demo: the main menu as a host menu screen (no "$" in its name), its
+// entries as menu lines (number and text, key, flag, kind), chosen by number or key; help,
+// print, home, the find search and the menu codes of the key indicator settings and the
+// task maintenance, each answered in a message box and the menu again.
+class HostMenuDemoTest : public GuiDemoTest {
+protected:
+    QString style() const override { return QStringLiteral("dashboard"); }
+};
+
+TEST_F(HostMenuDemoTest, MenuLinesKeysHelpFindAndMenuCodes) {
+    QByteArray out = answer("QPTV1.0.0\r");
+    EXPECT_TRUE(out.contains("\x1bH\x04SxMAINMENU\x04")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\x1b=## 1. Customer inquiry\x04" "CI\x04" "1\x04" "0\r\n"));
+    EXPECT_TRUE(out.contains("\x1b=(# 6. Customer list\x04" "CP\x04" "1\x04" "1\r\n"));
+    EXPECT_TRUE(out.contains("\x1b=)# 9. Log off\x04" "OFF\x04" "1\x04" "0\r\n"));
+    EXPECT_TRUE(out.endsWith("\x1bH\x04N0008008\x01\x04\x1bH\x04W10\x04\x1bZZ"));
+
+    // A key (a shortcut, a history entry) and a number choose alike.
+    EXPECT_TRUE(answer("CI\r").contains("SxCUST$INQUIRY"));
+    EXPECT_TRUE(answer("\x01G\r").contains("SxMAINMENU"));
+    EXPECT_TRUE(answer("pl\r").contains("SxLOOKUP$PRODUCTS"));
+    EXPECT_TRUE(answer("\r").contains("SxMAINMENU"));
+    EXPECT_TRUE(answer("VL;1\r").contains("SxLOOKUP$VENDORS"));   // a key indicator's drill
+    EXPECT_TRUE(answer("\r").contains("SxMAINMENU"));
+
+    struct Case {
+        QByteArray sent;
+        QByteArray message;   // the message box (E on row 24), then CR brings the menu
+    } cases[] = {
+        {"?3\r", "EB001024000001Product lookup: the Products pane; a click on a row sends its code."},
+        {"^1\r", "EB001024000001Customer inquiry: a customer's address, balance and open invoices."},
+        {"%6\r", "EB001024000001The customer list went to the host's printer."},
+        {"%3\r", "EH001024000001This entry does not print."},
+        {"001825\r", "EB001024000001Key indicator settings are not part of this demo."},
+        {"001865\r0000021\r", "EB001024000001Task 0000021: the host's task maintenance is not part of this demo."},
+        {"7\r", "EH001024000001Not a menu choice"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(answer(c.sent), "\x1bH\x04" + c.message + "\x04\x1bZZ") << c.sent.toStdString();
+        EXPECT_TRUE(answer("\r").contains("SxMAINMENU")) << c.sent.toStdString();
+    }
+
+    // Find: the entries holding the text, then the menu's field again.
+    client.send("FIND_MENU\r");
+    out = answer("look\r");
+    EXPECT_TRUE(out.startsWith("\x1bH\x04KProduct lookup|PL,Customer lookup|CL,Vendor lookup|VL\x04\x1bG0\x1b=")) << out.toStdString();
+    EXPECT_TRUE(out.endsWith("\x1bH\x04W10\x04\x1bZZ"));
+    EXPECT_TRUE(answer("HOME\r").contains("SxMAINMENU"));
+    client.send("OFF\r");
+    EXPECT_TRUE(client.waitClosed());
 }
 
 } // namespace

@@ -324,6 +324,45 @@ TEST_F(KezHostTest, DemoDrawsItsMenuInWyse60AndAnswersKeys) {
     EXPECT_TRUE(client.waitClosed());
 }
 
+// The terminal's click reports (STX "p" CR "ccc.rr" CR) are read as clicks, as a Kez host
+// reads them: at the login prompt and on the inquiry they are passed over, never echoed or
+// typed; on the menu a click on a choice chooses it.
+TEST_F(KezHostTest, DemoReadsClickReportsAndNeverTypesThem) {
+    startHost({QStringLiteral("--demo"), QStringLiteral("--login"), QStringLiteral("NONE")});
+    ASSERT_TRUE(client.negotiate());
+    expectText("ENTER ACCOUNT NAME: ");
+    client.send("\x02p\r005.");   // a report cut across two writes
+    client.send("01\r");
+    client.send("DEMO\r");
+    EXPECT_EQ(expectText("OPERATOR CODE: "), QByteArray("DEMO\r\n\r\nOPERATOR CODE: "));
+    client.send("DEMO|demo\r");
+    expectText(QByteArray("\x1b=4,"));   // the menu, the cursor in its field
+    EXPECT_FALSE(host.waitForEvent(QStringLiteral("login click p 5.1 ignored")).isEmpty());
+
+    // Outside the menu's box, or the right button: nothing happens on the screen.
+    client.send("\x02p\r070.08\r\x02q\r030.08\r");
+    EXPECT_FALSE(host.waitForEvent(QStringLiteral("demo click q 30.8 ignored")).isEmpty());
+    EXPECT_EQ(client.readFor(300), QByteArray());
+
+    // A left click on "1. CUSTOMER INQUIRY" (row 8) chooses it; there a click is no key.
+    client.send("\x02p\r030.08\r");
+    expectText("CUSTOMER NO:");
+    expectText(QByteArray("\x1bz7" "BACK\r"));
+    client.send("\x02p\r016.03\r");
+    EXPECT_FALSE(host.waitForEvent(QStringLiteral("demo click p 16.3 ignored")).isEmpty());
+    client.send("1001\r");
+    const QByteArray details = expectText("ENTER ANOTHER NUMBER");
+    EXPECT_TRUE(details.contains("ACME HARDWARE LTD")) << details.toStdString();
+    EXPECT_FALSE(details.contains("NOT FOUND"));
+
+    // Back on the menu, a click on "F8 LOG OFF" logs off.
+    client.send("\x01G\r");
+    expectText("MAIN MENU");
+    client.send("\x02p\r026.10\r");
+    expectText("LOGGED OFF");
+    EXPECT_TRUE(client.waitClosed());
+}
+
 TEST_F(KezHostTest, HostStopsWhenIdleAndBoundsUnreadInput) {
     ASSERT_TRUE(host.start({QStringLiteral("--idle-exit"), QStringLiteral("1")}));
     EXPECT_EQ(host.waitForExit(10000), 0);

@@ -1,5 +1,6 @@
 #include "demoapp.h"
 
+#include "clickreport.h"
 #include "service.h"
 #include "wyse.h"
 
@@ -15,6 +16,15 @@ constexpr int kFieldRow = 20, kFieldCol = 12;        // menu selection
 constexpr int kCustRow = 3, kCustCol = 16;           // inquiry key field
 constexpr int kMessageRow = 22;
 constexpr int kFieldMax = 8;
+constexpr int kBoxLeft = 20, kBoxRight = 59;          // the menu's box
+// The menu's choices: the row each stands on and what choosing it types.
+struct MenuChoice {
+    int row;
+    const char* key;   // "F8": the function key
+    const char* text;
+};
+constexpr MenuChoice kMenuChoices[] = {
+    {8, "1", "1. CUSTOMER INQUIRY"}, {9, "2", "2. HELP"}, {10, "F8", "F8 LOG OFF"}};
 
 QByteArray padded(const QByteArray& text, int width) {
     QByteArray t = text.left(width);
@@ -47,13 +57,11 @@ QByteArray DemoApp::menuScreen() const {
     QByteArray s = clear();
     s += titleBar("KEZ DEMONSTRATION", "MAIN MENU");
     s += at(2, 2) + "Operator: " + m_operator;
-    s += box(4, 20, 12, 59);
+    s += box(4, kBoxLeft, 12, kBoxRight);
     s += at(5, 31) + attr('8') + "KEZ APPLICATIONS" + attr('0');
-    s += rule(6, 20, 59);
-    s += at(8, 24) + "1. CUSTOMER INQUIRY";
-    s += at(9, 24) + "2. HELP";
-    s += at(10, 24) + "F8 LOG OFF";
-    s += at(14, 20) + attr('p') + "Type a number and press Return." + attr('0');
+    s += rule(6, kBoxLeft, kBoxRight);
+    for (const MenuChoice& choice : kMenuChoices) s += at(choice.row, 24) + choice.text;
+    s += at(14, 20) + attr('p') + "Type a number and press Return, or click a choice." + attr('0');
     s += status("KEZ DEMO  Account:" + m_account + "  Operator " + m_operator);
     s += label('0', "HELP") + label('7', "LOG OFF");
     s += at(kFieldRow, 0) + "SELECTION: " + attr('8') + "  " + attr('0') + at(kFieldRow, kFieldCol);
@@ -191,6 +199,26 @@ void DemoApp::functionKey(char key) {
     }
 }
 
+void DemoApp::click(const ClickReport& report) {
+    const QString where = QStringLiteral("%1 %2.%3").arg(QLatin1Char(report.button)).arg(report.col).arg(report.row);
+    // On the menu a left click on a choice inside the box chooses it; any other click is
+    // only noted.
+    if (m_screen == Screen::Menu && report.button == 'p' && report.col > kBoxLeft && report.col < kBoxRight) {
+        for (const MenuChoice& choice : kMenuChoices) {
+            if (report.row != choice.row) continue;
+            m_note(QStringLiteral("click %1 chooses %2").arg(where, QLatin1String(choice.key)));
+            if (choice.key[0] == 'F') {
+                functionKey('G');
+            } else {
+                m_field = choice.key;
+                enter();
+            }
+            return;
+        }
+    }
+    m_note(QStringLiteral("click %1 ignored").arg(where));
+}
+
 void DemoApp::input(QByteArray& data) {
     while (!data.isEmpty() && !m_done) {
         if (m_awaitingId) {
@@ -206,6 +234,17 @@ void DemoApp::input(QByteArray& data) {
                 continue;
             }
             m_awaitingId = false;
+        }
+        if (data[0] == '\x02') {
+            ClickReport report;
+            const ClickRead r = readClickReport(data, &report);
+            if (r == ClickRead::Partial) return;
+            if (r == ClickRead::Read) {
+                data.remove(0, ClickReportSize);
+                m_lastCR = false;
+                click(report);
+                continue;
+            }
         }
         const char c = data[0];
         if (m_lastCR && (c == '\n' || c == '\0')) {

@@ -1,6 +1,7 @@
 #pragma once
 // The demo application after login: a Kez main menu and a customer inquiry drawn in Wyse 60,
-// answering the operator's keys (digits, Return, Backspace, F1 help, F8 back / log off).
+// answering the operator's keys (digits, Return, Backspace, F1 help, F8 back / log off) and
+// clicks (a click on a menu choice chooses it).
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <functional>
 
 namespace kezhost {
+
+struct ClickReport;
 
 class DemoApp {
 public:
@@ -36,6 +39,7 @@ private:
     void showInquiry();
     void enter();
     void functionKey(char key);
+    void click(const ClickReport& report);
     void message(const QByteArray& text, bool reverse = false);
     void fieldPrompt();
     bool loadCustomer(const QByteArray& number, Customer* out) const;

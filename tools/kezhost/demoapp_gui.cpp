@@ -1,5 +1,6 @@
 #include "demoapp_gui.h"
 
+#include "clickreport.h"
 #include "demoapp.h"
 #include "guiproto.h"
 #include "service.h"
@@ -25,6 +26,7 @@ constexpr int SinceCol = 47;
 constexpr int StatusRow = 22;
 constexpr int MenuFieldRow = 15, MenuFieldCol = 32;
 const QByteArray MenuScreen = "MAIN$MENU";
+const QByteArray HostMenuScreen = "MAINMENU";
 const QByteArray InquiryScreen = "CUST$INQUIRY";
 const QByteArray KeepAlive = "\x01&KEEPALIVE&";
 
@@ -67,12 +69,71 @@ QDate shortDate(const QByteArray& text) {
 
 QByteArray statusText(const QByteArray& text) { return text.left(48).leftJustified(48, ' '); }
 
+// The main menu's entries. The data-screen menu shows those marked for it as display items;
+// the host menu screen sends them all as menu lines: number and text, key, flag, kind.
+enum class Action { Inquiry, Help, Products, Customers, Vendors, CustomerList, LogOff };
+struct MenuEntry {
+    const char* number;
+    const char* key;
+    const char* text;
+    int kind;            // 1: printable ("P" in the menu pane)
+    Action action;
+    const char* item;    // its display item on the data-screen menu ("": not there)
+    int row;             // and its row there
+    const char* help;
+};
+constexpr MenuEntry MenuEntries[] = {
+    {"1", "CI", "Customer inquiry", 0, Action::Inquiry, "D4", 8,
+     "Customer inquiry: a customer's address, balance and open invoices."},
+    {"2", "HELP", "Help", 0, Action::Help, "D5", 9, "Help: what the menu's entries do."},
+    {"3", "PL", "Product lookup", 0, Action::Products, "D8", 10,
+     "Product lookup: the Products pane; a click on a row sends its code."},
+    {"4", "CL", "Customer lookup", 0, Action::Customers, "D9", 11,
+     "Customer lookup: the Customers pane; a click on a row sends its number."},
+    {"5", "VL", "Vendor lookup", 0, Action::Vendors, "D10", 12,
+     "Vendor lookup: the Vendors pane; a click on a row sends its number."},
+    {"6", "CP", "Customer list", 1, Action::CustomerList, "", 0, "Customer list: printed by the host."},
+    {"9", "OFF", "Log off", 0, Action::LogOff, "D6", 13, "Log off: the host ends the session."},
+};
+constexpr int MenuEntryCount = int(sizeof(MenuEntries) / sizeof(MenuEntries[0]));
+const QByteArray MenuHelp = "1 inquiry, 3 to 5 lookups, 9 log off";
+
+// The entry a menu answer names by number or key, or -1.
+int menuEntry(const QByteArray& answer) {
+    for (int i = 0; i < MenuEntryCount; ++i)
+        if (answer == MenuEntries[i].number || answer == MenuEntries[i].key) return i;
+    return -1;
+}
+
+// The lookups: screen name, title, prompt, pane, the lookup command's letter and what a
+// double-click puts before the code.
+struct LookupScreen {
+    const char* screen;
+    const char* title;
+    const char* prompt;
+    const char* pane;
+    char command;
+    const char* doubleClick;
+};
+constexpr LookupScreen LookupScreens[] = {
+    {"LOOKUP$PRODUCTS", "PRODUCT LOOKUP", "Product:", "Products", 'P', "$P"},
+    {"LOOKUP$CUSTOMERS", "CUSTOMER LOOKUP", "Customer:", "Customers", 'C', "$C"},
+    {"LOOKUP$VENDORS", "VENDOR LOOKUP", "Vendor:", "Vendors", 'V', "$V"},
+};
+constexpr int LookupRow = 6, LookupCol = 17, LookupLength = 12;
+
+// The customer whose sales history the product lookup shows: the first of the generated
+// rows when the host has them (--lookup-rows), else a customer of the test data.
+QByteArray lookupCustomer() {
+    return context().option(QStringLiteral("lookup-rows")).toInt() > 0 ? QByteArray("D000001") : QByteArray("C100");
+}
+
 } // namespace
 
 GuiDemoApp::GuiDemoApp(QString dataDir, QString account, QString operatorName, Send send, Note note,
-                       std::function<void()> logoff)
+                       std::function<void()> logoff, bool hostMenu)
     : m_dataDir(std::move(dataDir)), m_account(account.toLatin1()), m_operator(operatorName.toLatin1()),
-      m_send(std::move(send)), m_note(std::move(note)), m_logoff(std::move(logoff)) {
+      m_send(std::move(send)), m_note(std::move(note)), m_logoff(std::move(logoff)), m_hostMenu(hostMenu) {
     m_customers = readCustomers(m_dataDir);
 }
 
@@ -115,22 +176,61 @@ QVector<GuiDemoApp::Invoice> GuiDemoApp::invoicesSince(const QVector<Invoice>& a
 }
 
 QByteArray GuiDemoApp::menuScreen() const {
+    if (m_hostMenu) {
+        // A host menu screen (no "$" in its name): a title and the entries as menu lines.
+        QByteArray s = load(HostMenuScreen) + at(2, 31) + "KEZ DEMONSTRATION\r\n";
+        for (int i = 0; i < MenuEntryCount; ++i) {
+            const MenuEntry& e = MenuEntries[i];
+            s += at(4 + i, 4) + QByteArray(e.number).rightJustified(2, ' ') + ". " + e.text + '\x04' + e.key +
+                 "\x04" "1\x04" + QByteArray::number(e.kind) + "\r\n";
+        }
+        return s + menuField() + end();
+    }
     QByteArray s = load(MenuScreen) + resetItems() + attr('0');
     Item title = item("D1", 1, 31, "KEZ DEMONSTRATION", 20);
     title.colour = "1";
     s += display(title);
     s += display(item("D2", 3, 3, "Account " + m_account + "   Operator " + m_operator));
-    s += frame(5, 20, 12, 60);
+    s += frame(5, 20, 14, 60);
     s += display(item("D3", 6, 32, "KEZ APPLICATIONS"));
-    Item inquiry = item("D4", 8, 25, "1. Customer inquiry");
-    inquiry.link = 1;
-    s += display(inquiry);
-    s += display(item("D5", 9, 25, "2. Help"));
-    s += display(item("D6", 10, 25, "9. Log off"));
+    for (const MenuEntry& e : MenuEntries) {
+        if (!*e.item) continue;
+        Item entry = item(e.item, e.row, 25, QByteArray(e.number) + ". " + e.text);
+        entry.link = e.action == Action::Inquiry ? 1 : 0;
+        s += display(entry);
+    }
     s += display(item("D7", 22, 3, "Type a number and press Enter."));
     s += attr('p') + prompt(item("I1", MenuFieldRow, 20, "Selection:"));
-    s += attr('0') + at(MenuFieldRow, MenuFieldCol) + fieldValue(2, 2) + fieldRequest('1');
-    return s + end();
+    return s + menuField() + end();
+}
+
+QByteArray GuiDemoApp::menuField() const {
+    return attr('0') + at(MenuFieldRow, MenuFieldCol) + fieldValue(m_hostMenu ? 8 : 2, m_hostMenu ? 8 : 2) +
+           fieldRequest('1');
+}
+
+QByteArray GuiDemoApp::lookupScreen(Lookup which) const {
+    const LookupScreen& l = LookupScreens[int(which)];
+    QByteArray s = load(l.screen) + resetItems() + attr('0');
+    Item title = item("D1", 1, 31, l.title, 20);
+    title.colour = "1";
+    s += display(title);
+    s += display(item("D2", 3, 3, QByteArray("A click on a row of the ") + l.pane + " pane sends its code here;"));
+    s += display(item("D3", 4, 3, QByteArray("a double-click sends it behind ") + l.doubleClick + ". Or type a code."));
+    s += display(item("D5", 22, 3, "Enter on an empty field or F8: back to the menu."));
+    s += attr('p') + prompt(item("I1", LookupRow, 3, l.prompt));
+    return s + lookupCommand(which) + lookupField() + end();
+}
+
+// X: the lookup opened for a pick (the product lookup with the demo customer's sales).
+QByteArray GuiDemoApp::lookupCommand(Lookup which) {
+    const LookupScreen& l = LookupScreens[int(which)];
+    const QByteArray argument = which == Lookup::Products ? lookupCustomer() + '|' : QByteArray();
+    return command('X', l.command + argument + '\x04');
+}
+
+QByteArray GuiDemoApp::lookupField() const {
+    return attr('0') + at(LookupRow, LookupCol) + fieldValue(LookupLength, LookupLength) + fieldRequest('1', true);
 }
 
 QByteArray GuiDemoApp::inquiryScreen() const {
@@ -212,6 +312,7 @@ void GuiDemoApp::start() { m_send(wyse::identify()); }
 
 void GuiDemoApp::showMenu() {
     m_step = Step::Menu;
+    m_ackToMenu = false;
     m_current = -1;
     m_send(menuScreen());
     m_note(QStringLiteral("screen menu"));
@@ -240,6 +341,7 @@ void GuiDemoApp::showCustomer(int index, const QByteArray& output) {
 
 void GuiDemoApp::notFound(const QByteArray& number) {
     m_step = Step::ErrorAck;
+    m_ackToMenu = false;
     m_send(error(1, 24, "CUSTOMER " + number + " NOT FOUND") + end());
     m_note(QStringLiteral("screen error %1 not found").arg(escapeBytes(number, 20)));
 }
@@ -249,18 +351,118 @@ void GuiDemoApp::logOff() {
     m_logoff();   // the host closes the link
 }
 
+void GuiDemoApp::showLookup(Lookup which) {
+    m_step = Step::Lookup;
+    m_lookup = which;
+    m_current = -1;
+    m_send(lookupScreen(which));
+    m_note(QStringLiteral("screen lookup %1").arg(QString::fromLatin1(LookupScreens[int(which)].pane).toLower()));
+}
+
+// A pick of the lookup (its first column, behind its prefix after a double-click) or a
+// typed code: shown on the screen, and the field asked again.
+void GuiDemoApp::lookupAnswer(const QByteArray& text) {
+    if (text.isEmpty()) {
+        showMenu();
+        return;
+    }
+    const QByteArray prefix = LookupScreens[int(m_lookup)].doubleClick;
+    const bool doubleClick = text.startsWith(prefix);
+    const QByteArray code = doubleClick ? text.mid(prefix.size()) : text;
+    const QByteArray shown = "Received " + code.left(LookupLength) + (doubleClick ? " (double-click)" : "");
+    // The pick put the lookup away: it is opened again for the next one.
+    m_send(attr('0') + display(item("D4", 8, 3, shown, 60)) + lookupCommand(m_lookup) + lookupField() + mode('2') +
+           end());
+    m_note(QStringLiteral("lookup pick %1").arg(escapeBytes(text, MaxAnswer)));
+}
+
+void GuiDemoApp::menuMessage(const QByteArray& text, bool red) {
+    if (m_hostMenu) {
+        // The menu is in the dashboard: a message box, answered with CR, then the menu again.
+        m_step = Step::ErrorAck;
+        m_ackToMenu = true;
+        m_send(error(1, 24, text, red) + end());
+    } else {
+        m_send(error(20, 17, text, red) + menuField() + end());
+    }
+    m_note(QStringLiteral("screen menu message"));
+}
+
+void GuiDemoApp::choose(int entry) {
+    const MenuEntry& e = MenuEntries[entry];
+    switch (e.action) {
+    case Action::Inquiry: showInquiry(); return;
+    case Action::Help: menuMessage(MenuHelp, false); return;
+    case Action::Products: showLookup(Lookup::Products); return;
+    case Action::Customers: showLookup(Lookup::Customers); return;
+    case Action::Vendors: showLookup(Lookup::Vendors); return;
+    case Action::CustomerList: menuMessage("The customer list went to the host's printer.", false); return;
+    case Action::LogOff: logOff(); return;
+    }
+}
+
+// A menu answer: an entry's number or key (a shortcut, a history or find entry), or a key
+// and a selection (a key indicator's drill, "CI;1"), "?n" and "^n" (help on entry n), "%n" (print it), HOME, the find
+// search, or a menu code of the key indicator settings or the task maintenance.
+void GuiDemoApp::menuAnswer(const QByteArray& text) {
+    if (text == "HOME") {
+        showMenu();
+        return;
+    }
+    if (text == "FIND_MENU") {
+        m_step = Step::FindText;
+        return;
+    }
+    if (text == "001825") {
+        menuMessage("Key indicator settings are not part of this demo.", false);
+        return;
+    }
+    if (text == "001865") {
+        m_step = Step::TaskNo;
+        return;
+    }
+    if (text.size() > 1 && (text[0] == '?' || text[0] == '^' || text[0] == '%')) {
+        const int i = menuEntry(text.mid(1));
+        if (i < 0 || text.mid(1) != MenuEntries[i].number) {
+            menuMessage("Not a menu choice", true);
+        } else if (text[0] != '%') {
+            menuMessage(MenuEntries[i].help, false);
+        } else {
+            MenuEntries[i].kind == 1 ? choose(i) : menuMessage("This entry does not print.", true);
+        }
+        return;
+    }
+    // A menu command with a selection ("CI;1", a key indicator's drill) names its entry.
+    const qsizetype semi = text.indexOf(';');
+    const int i = menuEntry(semi < 0 ? text : text.left(semi));
+    if (i >= 0 && (m_hostMenu || *MenuEntries[i].item)) {
+        choose(i);
+        return;
+    }
+    menuMessage("Not a menu choice", true);
+}
+
 void GuiDemoApp::answer(const QByteArray& text) {
     switch (m_step) {
     case Step::Menu:
-        if (text == "1") {
-            showInquiry();
-        } else if (text == "9") {
-            logOff();
-        } else {
-            m_send(error(20, 17, text == "2" ? "1 customer inquiry, 9 log off" : "Not a menu choice", text != "2") +
-                   at(MenuFieldRow, MenuFieldCol) + fieldValue(2, 2) + fieldRequest('1') + end());
-            m_note(QStringLiteral("screen menu message"));
-        }
+        menuAnswer(text);
+        return;
+    case Step::Lookup:
+        lookupAnswer(text);
+        return;
+    case Step::FindText: {
+        // The find answer: the entries whose text holds the search, then the menu's field.
+        QByteArrayList rows;
+        for (const MenuEntry& e : MenuEntries)
+            if (!text.isEmpty() && QByteArray(e.text).toUpper().contains(text))
+                rows.append(QByteArray(e.text) + '|' + e.key);
+        m_step = Step::Menu;
+        m_send(command('K', rows.join(',') + '\x04') + menuField() + end());
+        m_note(QStringLiteral("find %1: %2 found").arg(escapeBytes(text, MaxAnswer)).arg(rows.size()));
+        return;
+    }
+    case Step::TaskNo:
+        menuMessage("Task " + text.left(10) + ": the host's task maintenance is not part of this demo.", false);
         return;
     case Step::CustomerNo: {
         if (text == "?") {
@@ -289,7 +491,8 @@ void GuiDemoApp::answer(const QByteArray& text) {
         m_step = Step::CustomerNo;
         return;
     case Step::ErrorAck:
-        askCustomer();
+        if (m_ackToMenu) showMenu();
+        else askCustomer();
         return;
     case Step::Pick: {
         // The list is closed first (L9): a pick leaves the front end's list open to host
@@ -317,8 +520,15 @@ void GuiDemoApp::functionKey(char key) {
         return;
     }
     // Other keys are not used here: the field is asked for again.
-    if (m_step == Step::Menu) showMenu();
-    else if (m_step != Step::Pick && m_step != Step::ErrorAck) askCustomer();
+    switch (m_step) {
+    case Step::Menu:
+    case Step::FindText:
+    case Step::TaskNo: showMenu(); return;
+    case Step::Lookup: m_send(lookupField() + end()); return;
+    case Step::CustomerNo:
+    case Step::Since: askCustomer(); return;
+    default: return;
+    }
 }
 
 void GuiDemoApp::input(QByteArray& data) {
@@ -332,6 +542,16 @@ void GuiDemoApp::input(QByteArray& data) {
         if (data[0] == '\n' || data[0] == '\0') {
             data.remove(0, 1);
             continue;
+        }
+        if (data[0] == '\x02') {   // a click in the terminal: no answer
+            ClickReport click;
+            const ClickRead r = readClickReport(data, &click);
+            if (r == ClickRead::Partial) return;
+            if (r == ClickRead::Read) {
+                data.remove(0, ClickReportSize);
+                m_note(QStringLiteral("click %1 %2.%3 ignored").arg(QLatin1Char(click.button)).arg(click.col).arg(click.row));
+                continue;
+            }
         }
         const qsizetype cr = data.indexOf('\r');
         if (cr < 0) {

@@ -1,8 +1,12 @@
 #pragma once
 // The demo application in GUI mode: after the login it asks the terminal's identity; a
-// front end that answers "QPT" gets the level check, GUI mode and host screens (a main menu
-// data screen, a customer inquiry with a grid of invoices, a date filter, a pick list and
-// error messages); any other answer gets the Wyse 60 demo.
+// front end that answers "QPT" gets the level check, GUI mode and host screens (a main menu,
+// a customer inquiry with a grid of invoices, a date filter, a pick list, error messages, and
+// screens that open the product, customer and vendor lookups and take their picks); any
+// other answer gets the Wyse 60 demo. The main menu is a data screen with a selection field,
+// or, with hostMenu, a host menu screen that the front end lists in its dashboard's menu pane
+// (its entries chosen by number or key, help, print, home, the find search, and the menu
+// codes of the key indicator settings and the task maintenance).
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -21,7 +25,7 @@ public:
     using Send = std::function<void(const QByteArray&)>;
     using Note = std::function<void(const QString&)>;
     GuiDemoApp(QString dataDir, QString account, QString operatorName, Send send, Note note,
-               std::function<void()> logoff);
+               std::function<void()> logoff, bool hostMenu = false);
     ~GuiDemoApp();
 
     void start();
@@ -47,12 +51,23 @@ public:
     QByteArray customerUpdate(const Customer& c) const;
     QByteArray filterUpdate(const Customer& c, const QByteArray& since) const;
     QByteArray pickList() const;
+    // The lookups the menu opens: the screen that waits for a pick, with the lookup command.
+    enum class Lookup { Products, Customers, Vendors };
+    QByteArray lookupScreen(Lookup which) const;
 
 private:
-    enum class Step { Identity, Menu, CustomerNo, Since, ErrorAck, Pick, Done };
+    enum class Step { Identity, Menu, CustomerNo, Since, ErrorAck, Pick, Lookup, FindText, TaskNo, Done };
 
     void answer(const QByteArray& text);
     void functionKey(char key);
+    void menuAnswer(const QByteArray& text);
+    void choose(int entry);   // an index of the menu's entries
+    void menuMessage(const QByteArray& text, bool red);
+    void showLookup(Lookup which);
+    void lookupAnswer(const QByteArray& text);
+    QByteArray menuField() const;     // the menu's selection field and its request
+    QByteArray lookupField() const;   // the lookup screen's code field and its request
+    static QByteArray lookupCommand(Lookup which);
     void showMenu();
     void showInquiry();
     void askCustomer(const QByteArray& output = {});
@@ -68,6 +83,9 @@ private:
     Step m_step = Step::Identity;
     QVector<Customer> m_customers;
     int m_current = -1;            // customer on show
+    bool m_hostMenu = false;       // the main menu is a host menu screen
+    bool m_ackToMenu = false;      // the message being answered returns to the menu
+    Lookup m_lookup = Lookup::Products;   // the lookup screen on show
     std::unique_ptr<DemoApp> m_wyse;
 };
 

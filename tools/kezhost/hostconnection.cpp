@@ -1,6 +1,7 @@
 #include "hostconnection.h"
 
 #include "channel.h"
+#include "clickreport.h"
 #include "demoapp.h"
 #include "demoapp_gui.h"
 #include "service.h"
@@ -204,7 +205,8 @@ bool HostConnection::runStep() {
             endConnection(true);
         };
         if (context().guiDemo) {
-            m_guiDemo = std::make_unique<GuiDemoApp>(context().dataDir, account, name, send, note, logoff);
+            m_guiDemo = std::make_unique<GuiDemoApp>(context().dataDir, account, name, send, note, logoff,
+                                                     context().hostMenu);
             m_guiDemo->start();
         } else {
             m_demo = std::make_unique<DemoApp>(context().dataDir, account, name, send, note, logoff);
@@ -552,6 +554,18 @@ void HostConnection::loginPrompt(LoginStage stage) {
 
 void HostConnection::loginInput() {
     while (!m_data.isEmpty() && !m_inputPaused && !m_ended && m_stage != LoginStage::None) {
+        if (m_data[0] == '\x02') {   // a click at the prompt: read, not typed
+            ClickReport click;
+            const ClickRead r = readClickReport(m_data, &click);
+            if (r == ClickRead::Partial) return;
+            if (r == ClickRead::Read) {
+                m_data.remove(0, ClickReportSize);
+                m_lastCR = false;
+                hostEvent(m_who, QStringLiteral("login click %1 %2.%3 ignored")
+                                     .arg(QLatin1Char(click.button)).arg(click.col).arg(click.row));
+                continue;
+            }
+        }
         const char c = m_data[0];
         m_data.remove(0, 1);
         if (m_lastCR && (c == '\n' || c == '\0')) {

@@ -1,5 +1,6 @@
 // kezhost: plays the Kez host on 127.0.0.1 for tests and the demo.
-//   kezhost [--telnet-port N] [--<service>-port N ...] [--data DIR] [--scenario FILE] [--demo [gui]]
+//   kezhost [--telnet-port N] [--<service>-port N ...] [--data DIR] [--scenario FILE]
+//           [--demo [gui|dashboard]]
 //           [--once] [--login UNIX|NT|NONE] [--option-menu] [--idle-exit S]
 //           [--connection-seconds S] [--step-seconds S]
 // Prints "kezhost ready telnet=PORT ..." once every service listens.
@@ -44,8 +45,9 @@ void usage(const QStringList& services, const QHash<QString, QString>& serviceOp
     u += QStringLiteral(
         "\n  --data DIR              data folder (users.txt, demo data)\n"
         "  --scenario FILE         run this script on every connection\n"
-        "  --demo [gui]            the demo application after login (gui: host screens for a\n"
-        "                          front end that answers the identity request with QPT)\n"
+        "  --demo [gui|dashboard]  the demo application after login (gui: host screens for a\n"
+        "                          front end that answers the identity request with QPT;\n"
+        "                          dashboard: the same with the main menu as a host menu screen)\n"
         "  --once                  stop after the first connection ends\n"
         "  --login UNIX|NT|NONE    operating-system login style (default UNIX)\n"
         "  --option-menu           ask \"ENTER OPTION OR Q :\" before the account\n"
@@ -122,8 +124,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == QLatin1String("--demo")) {
             ctx.demo = true;
-            if (i + 1 < args.size() && args[i + 1] == QLatin1String("gui")) {
+            const QString style = i + 1 < args.size() ? args[i + 1] : QString();
+            if (style == QLatin1String("gui") || style == QLatin1String("dashboard")) {
                 ctx.guiDemo = true;
+                ctx.hostMenu = style == QLatin1String("dashboard");
                 ++i;
             }
         } else if (a == QLatin1String("--once")) {

@@ -23,6 +23,8 @@ struct HostContext {
     QString scenarioFile;            // --scenario: every connection runs this script
     bool demo = false;               // --demo: the demo application after login
     bool guiDemo = false;            // --demo gui: host screens for a front end that answers "QPT"
+    bool hostMenu = false;           // --demo dashboard: the GUI demo with its main menu as a host
+                                     // menu screen (the front end lists it in its menu pane)
     bool once = false;               // --once: stop after the first connection ends
     QString loginStyle = QStringLiteral("UNIX"); // --login UNIX|NT|NONE (the OS login stage)
     bool optionMenu = false;         // --option-menu: "ENTER OPTION OR Q :" before the account

@@ -62,6 +62,25 @@ QHash<QByteArray, UserEntry> loadUsers(const QString& path) {
     return users;
 }
 
+// The folder that serves an account: its own, else the one its alias line names.
+QString accountFolder(const GatewayConfig& cfg, const QByteArray& account) {
+    const QDir accounts(cfg.accountsDir);
+    const auto folder = [&](const QByteArray& name) {
+        const QString path = validName(name) ? accounts.filePath(QString::fromLatin1(name)) : QString();
+        return !path.isEmpty() && QFileInfo(path).isDir() ? path : QString();
+    };
+    if (const QString own = folder(account); !own.isEmpty()) return own;
+    QFile f(cfg.aliasesFile);
+    if (cfg.aliasesFile.isEmpty() || !f.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.simplified();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts[0] == account) return folder(parts[1]);
+    }
+    return {};
+}
+
 struct SeqHandle {
     QString dir;
     QByteArray recordId;
@@ -134,12 +153,7 @@ private:
                                                  .arg(escapeBytes(user, 64)).arg(u->refusal));
             return err(u->refusal, QStringLiteral("connection refused by the site"));
         }
-        QString root;
-        if (validName(account)) {
-            const QDir accounts(cfg.accountsDir);
-            const QString exact = accounts.filePath(QString::fromLatin1(account));
-            if (QFileInfo(exact).isDir()) root = exact;
-        }
+        const QString root = accountFolder(cfg, account);
         if (root.isEmpty()) {
             kezhost::event(QStringLiteral("gateway"), QStringLiteral("connect refused account=%1").arg(escapeBytes(account, 64)));
             return err(ErrBadAccount, QStringLiteral("invalid account name"));

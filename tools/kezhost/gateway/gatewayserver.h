@@ -15,6 +15,7 @@ namespace kezhost::gateway {
 
 struct GatewayConfig {
     QString accountsDir;  // one folder per account
+    QString aliasesFile;  // "NAME FOLDER" per line: account NAME is served by that folder
     QString usersFile;    // "user password [refusal code]" per line
     TemplateValues templates;
     int idleSeconds = 120;  // a connection that sends no complete frame for this long is closed

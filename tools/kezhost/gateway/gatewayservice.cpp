@@ -34,6 +34,7 @@ public:
         const QDir data(ctx.dataDir);
         gateway::GatewayConfig cfg;
         cfg.accountsDir = data.filePath(QStringLiteral("account"));
+        cfg.aliasesFile = data.filePath(QStringLiteral("gateway/accounts.txt"));
         cfg.usersFile = data.filePath(QStringLiteral("gateway/users.txt"));
         cfg.maxConnections = ctx.maxConnections;
         bool ok = false;

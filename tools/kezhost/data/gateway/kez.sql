@@ -266,3 +266,50 @@ CREATE TABLE VEND_MAST (
 INSERT INTO VEND_MAST VALUES ('V100', 'STEELWORKS INC', '1 FOUNDRY LN', 'SUITE 2', 'GARY', 'IN', '46402', '219-555-1000');
 INSERT INTO VEND_MAST VALUES ('V200', 'COPPERLINE', '77 RIVER RD', '', 'DAYTON', 'OH', '45402', '937-555-2000');
 INSERT INTO VEND_MAST VALUES ('V300', 'FITTINGS DIRECT', '5 DEPOT ST', '', 'TOLEDO', 'OH', '43604', '419-555-3000');
+
+-- The demo's operator (scripts/demo: account DEMO, operator DEMO), with a whole dashboard.
+-- The shortcuts and the history run entries of the demo menu by their keys (CI the
+-- customer inquiry; PL, CL and VL the product, customer and vendor lookups); the key
+-- indicators drill into a menu entry (a host command holds ";"), the charts into a report.
+INSERT INTO OPERATOR VALUES ('DEMO', 'Demo Operator', 'Demo Operator');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('DEMO*CI', 'Customer inquiry', '0', '000', 'DEMO', 'CI', '');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('DEMO*PL', 'Product lookup', '1', '001', 'DEMO', 'PL', '');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('DEMO*CL', 'Customer lookup', '2', '002', 'DEMO', 'CL', '');
+INSERT INTO OPERATOR_SHORTCUTS VALUES ('DEMO*VL', 'Vendor lookup', '3', '003', 'DEMO', 'VL', '');
+INSERT INTO OPERATOR_HISTORY VALUES ('DEMO*1', 'DEMO', 'CI', 'Customer inquiry', '2024-03-04 09:12:00');
+INSERT INTO OPERATOR_HISTORY VALUES ('DEMO*2', 'DEMO', 'PL', 'Product lookup', '2024-03-04 09:20:00');
+INSERT INTO OPERATOR_HISTORY VALUES ('DEMO*3', 'DEMO', 'VL', 'Vendor lookup', '2024-03-04 10:05:00');
+
+CREATE TABLE DEMO_MONTHLY_SALES (YEAR_NO INTEGER, MONTH_NO INTEGER, MONTH_NAME TEXT, SALES REAL);
+INSERT INTO DEMO_MONTHLY_SALES VALUES
+  (2023, 1, 'Jan', 31000), (2023, 2, 'Feb', 28500), (2023, 3, 'Mar', 33800),
+  (2023, 4, 'Apr', 35200), (2023, 5, 'May', 37900), (2023, 6, 'Jun', 36100),
+  (2024, 1, 'Jan', 33400), (2024, 2, 'Feb', 31900), (2024, 3, 'Mar', 38650),
+  (2024, 4, 'Apr', 39800), (2024, 5, 'May', 41200), (2024, 6, 'Jun', 42750);
+CREATE TABLE DEMO_REGION_SALES (REGION TEXT, SALES REAL);
+INSERT INTO DEMO_REGION_SALES VALUES ('North', 42000), ('South', 31000), ('East', 18500), ('West', 9200);
+INSERT INTO OPERATOR_DASHBOARD VALUES ('DEMO*1', 'DEMO',
+  'Y', 'B', 'SELECT MONTH_NAME, SALES FROM DEMO_MONTHLY_SALES WHERE YEAR_NO = 2024 ORDER BY MONTH_NO',
+  'SELECT MONTH_NAME, SALES FROM DEMO_MONTHLY_SALES WHERE YEAR_NO = 2023 ORDER BY MONTH_NO', 'Sales by Month',
+  'MONTH_NAME', 'SALES', 'MONTH_NAME', 'SALES', 'This Year', 'Last Year', '\\REPORTS\SALES.rpt',
+  'Y', 'P', 'SELECT REGION, SALES FROM DEMO_REGION_SALES ORDER BY SALES DESC', '', 'Sales by Region',
+  'REGION', 'SALES', '', '', 'Sales', '', '\\REPORTS\SALES.rpt');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('DEMO*1', 'DEMO', 'Sales',
+  'SELECT 4210.75 AS DAILY, 42750 AS MTD, 227700 AS YTD, 202500 AS LYTD', 'D', 'CI;1',
+  'DAILY', 'MTD', 'YTD', 'LYTD');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('DEMO*2', 'DEMO', 'Gross margin',
+  'SELECT 0.262 AS DAILY, 0.248 AS MTD, 0.255 AS YTD, 0.241 AS LYTD', 'P', 'PL;1', 'DAILY', 'MTD', 'YTD', 'LYTD');
+INSERT INTO OPERATOR_DASHBOARD_IND VALUES ('DEMO*3', 'DEMO', 'Purchases',
+  'SELECT 2980.4 AS DAILY, 31220.5 AS MTD, 168900 AS YTD, 151300 AS LYTD', 'D', 'VL;1',
+  'DAILY', 'MTD', 'YTD', 'LYTD');
+-- Open tasks due before, on and after the day the database is built, and a closed one.
+INSERT INTO TASK_LISTS VALUES ('0000021', 'Call Acme Hardware about invoice INV5001',
+  @DATE-2@, '09:00 am', 'DEMO', 'N', 'HOLD');
+INSERT INTO TASK_LISTS VALUES ('0000022', 'Check the new vendor price list',
+  @DATE@, '11:30 am', 'DEMO', 'N', 'NEW');
+INSERT INTO TASK_LISTS VALUES ('0000023', 'Order more copper pipe',
+  @DATE+1@, ' 2:00pm', 'DEMO', 'N', '');
+INSERT INTO TASK_LISTS VALUES ('0000024', 'Quarterly stock count',
+  @DATE+7@, '8:00am', 'DEMO', 'N', '');
+INSERT INTO TASK_LISTS VALUES ('0000025', 'Send the March statements',
+  @DATE-5@, '10:00 am', 'DEMO', 'Y', 'C');
