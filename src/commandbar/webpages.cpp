@@ -1,9 +1,11 @@
 // The training-guide and support commands: the installation's addresses (build settings
-// QORBIN_TRAINING_URL and QORBIN_SUPPORT_URL) opened in the operator's browser.
+// QORBIN_TRAINING_URL and QORBIN_SUPPORT_URL) opened in the operator's browser; when the
+// desktop has none, a message box says so.
 #include "commandbar/fkeybar.h"
 
 #include "app/emulmain.h"
 #include "app/errors.h"
+#include "app/prompter.h"
 #include "platform/desktop/desktopshell.h"
 
 #include <QApplication>
@@ -21,8 +23,14 @@ void openAddress(const QString& operation, const QString& address) {
             e.desktopwindow = reinterpret_cast<quintptr>(s);
         }))
         return;
-    // The desktop's answer is not looked at: a missing browser says nothing.
-    op.step([&] { (void)desktopshell::open(QUrl::fromEncoded(e.commandarg)); });
+    // A desktop without a browser for the address says so to the operator.
+    op.step([&] {
+        if (!desktopshell::open(QUrl::fromEncoded(e.commandarg)))
+            MsgBox(QStringLiteral("No web browser could open %1. Set a default web browser for this desktop "
+                                  "(xdg-settings set default-web-browser ...) and try again.")
+                       .arg(QString::fromUtf8(e.commandarg)),
+                   vbOKOnly);
+    });
 }
 
 }  // namespace

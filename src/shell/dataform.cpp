@@ -670,7 +670,7 @@ void Dataform::Form_Load() {
     if (!op.step([&] {
             scanselect->clear();
             scanListed = false;
-            scanListing = scannerSourcesLater();
+            scanListing = scannerSourcesLater(/*quiet=*/e.debugon != 1);
             scanListing.then(this, [this](const QVector<ScannerSource>& sources) { fillScanSources(sources); });
         }))
         return;

@@ -288,21 +288,29 @@ TEST_F(Commands, SpecialCharactersTypedIntoTheEnabledFields) {
 
 TEST_F(Commands, WebPagesThroughTheDesktop) {
     QList<QUrl> opened;
+    bool browser = true;
     desktopshell::setOpener([&](const QUrl& u) {
         opened << u;
-        return false;  // no browser: nothing is said
+        return browser;
     });
     emul().commandarg = "C:\\REPORTS\\X.PDF";
     click(1102);
     EXPECT_EQ(emul().commandarg, trainingGuideAddress().toUtf8());
     click(1103);
+    EXPECT_TRUE(prompts.shown().empty());
+    // No browser on the desktop: the operator is told, for each try.
+    browser = false;
+    const QString noBrowser = QStringLiteral("No web browser could open %1. Set a default web browser for this "
+                                             "desktop (xdg-settings set default-web-browser ...) and try again.");
+    prompts.expectMsg(noBrowser.arg(supportSiteAddress()));
     click(1103);
     EXPECT_EQ(emul().commandarg, supportSiteAddress().toUtf8());
+    prompts.expectMsg(noBrowser.arg(trainingGuideAddress()));
+    click(1102);
     EXPECT_NE(emul().desktopwindow, 0u);
-    ASSERT_EQ(opened.size(), 3);
+    ASSERT_EQ(opened.size(), 4);
     EXPECT_EQ(opened[0], QUrl(trainingGuideAddress()));
     EXPECT_EQ(opened[2], QUrl(supportSiteAddress()));
-    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_F(Commands, TerminalHistoryThenScreenOnTheClipboard) {

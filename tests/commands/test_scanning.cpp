@@ -19,9 +19,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolButton>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +258,33 @@ TEST_F(ScanBox, SaveButtonKeysAndCancel) {
     EXPECT_EQ(sent(), QByteArray("\x02r\r3.4\r"));
     EXPECT_TRUE(e.pendingreply.isEmpty());
     EXPECT_EQ(e.imagefile, QStringLiteral("front.tif"));
+}
+
+// The listing keeps SANE's backends' own lines ("[bjnp] ... ERROR") off standard error;
+// other lines written meanwhile still reach it, and a listing that is not quiet shows all.
+TEST(ScannerListing, KeepsTheBackendsLinesOffStandardError) {
+    QTemporaryFile out;
+    ASSERT_TRUE(out.open());
+    const QByteArray backend = "[bjnp] create_broadcast_socket: ERROR - bind socket to local address failed\n";
+    const QByteArray own = "a line of the program [not SANE's]\n";
+    setScannerListing([&] {
+        const QByteArray text = backend + own + "[escl] no device";   // the last line unfinished
+        EXPECT_EQ(::write(2, text.constData(), size_t(text.size())), text.size());
+        return QVector<ScannerSource>{{QStringLiteral("test:0"), QStringLiteral("Test")}};
+    });
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(out.handle(), 2);
+    const QVector<ScannerSource> quiet = scannerSources();
+    const QVector<ScannerSource> shown = scannerSources(/*quiet=*/false);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    setScannerListing(nullptr);
+    EXPECT_EQ(quiet.size(), 1);
+    EXPECT_EQ(shown.size(), 1);
+    out.seek(0);
+    EXPECT_EQ(out.readAll().toStdString(), QByteArray(own + backend + own + "[escl] no device").toStdString());
 }
 
 class ScanPages : public QorbinTest {};

@@ -3,12 +3,19 @@
 #include "app/apperror.h"
 
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 #include <QPromise>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <poll.h>
 #include <sane/sane.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,6 +42,92 @@ bool saneUp() {
 void saneDown() {
     if (--saneUsers() == 0) sane_exit();
 }
+
+// SANE's backends write messages of their own to standard error while they search for
+// devices (network backends that find no scanner report every failed socket). While a
+// quiet listing runs, standard error goes through a pipe: the backends' lines, which SANE
+// writes as "[backend] text", are dropped and every other line passes on as it comes.
+class HeldStderr {
+public:
+    HeldStderr() {
+        std::fflush(stderr);
+        int ends[2];
+        saved = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+        if (saved < 0 || ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+            if (saved >= 0) ::close(saved);
+            saved = -1;
+            return;
+        }
+        ::dup2(ends[1], 2);
+        ::close(ends[1]);
+        reader = std::thread([this, in = ends[0]] {
+            pass(in);
+            ::close(in);
+        });
+    }
+    ~HeldStderr() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        done.store(true);
+        reader.join();
+        ::close(saved);
+    }
+    HeldStderr(const HeldStderr&) = delete;
+    HeldStderr& operator=(const HeldStderr&) = delete;
+
+    // True when the environment asks SANE for its debugging messages.
+    static bool debugAsked() {
+        const QStringList names = QProcessEnvironment::systemEnvironment().keys();
+        for (const QString& n : names)
+            if (n.startsWith(QLatin1String("SANE_DEBUG_"))) return true;
+        return false;
+    }
+
+private:
+    static bool fromBackend(const QByteArray& line) {
+        const qsizetype close = line.indexOf("] ");
+        return line.startsWith('[') && close > 1 && line.indexOf(' ') > close;
+    }
+    void write(const QByteArray& line) const {
+        if (fromBackend(line)) return;
+        for (qsizetype at = 0; at < line.size();) {
+            const ssize_t n = ::write(saved, line.constData() + at, size_t(line.size() - at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            at += n;
+        }
+    }
+    // Reads until the pipe is drained after the listing (a child a backend started may
+    // keep its end open: the reader does not wait for it).
+    void pass(int in) const {
+        QByteArray pending;
+        char buf[4096];
+        for (;;) {
+            pollfd p{in, POLLIN, 0};
+            const bool last = done.load();
+            if (!last && ::poll(&p, 1, 50) < 0 && errno != EINTR) break;
+            ssize_t n;
+            while ((n = ::read(in, buf, sizeof buf)) > 0) {
+                pending.append(buf, n);
+                for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0;) {
+                    write(pending.left(nl + 1));
+                    pending.remove(0, nl + 1);
+                }
+                if (pending.size() > 65536) {   // no line end in sight: on as it is
+                    write(pending);
+                    pending.clear();
+                }
+            }
+            if (last || n == 0) break;
+        }
+        if (!pending.isEmpty()) write(pending);
+    }
+
+    int saved = -1;
+    std::thread reader;
+    std::atomic<bool> done{false};
+};
 
 std::function<QVector<ScannerSource>()>& listingOverride() {
     static std::function<QVector<ScannerSource>()> f;
@@ -88,12 +181,14 @@ QVector<ScannerSource> saneSources() {
 
 }  // namespace
 
-QVector<ScannerSource> scannerSources() {
+QVector<ScannerSource> scannerSources(bool quiet) {
     std::lock_guard<std::mutex> g(saneLock());
+    std::optional<HeldStderr> held;
+    if (quiet && !HeldStderr::debugAsked()) held.emplace();
     return listingOverride() ? listingOverride()() : saneSources();
 }
 
-QFuture<QVector<ScannerSource>> scannerSourcesLater() {
+QFuture<QVector<ScannerSource>> scannerSourcesLater(bool quiet) {
     auto promise = std::make_shared<QPromise<QVector<ScannerSource>>>();
     QFuture<QVector<ScannerSource>> future = promise->future();
     promise->start();
@@ -113,8 +208,8 @@ QFuture<QVector<ScannerSource>> scannerSourcesLater() {
         it = w.list.erase(it);
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    w.list.push_back(Worker{std::thread([promise, done] {
-                                promise->addResult(scannerSources());
+    w.list.push_back(Worker{std::thread([promise, done, quiet] {
+                                promise->addResult(scannerSources(quiet));
                                 promise->finish();
                                 done->store(true);
                             }),

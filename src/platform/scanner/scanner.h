@@ -21,11 +21,13 @@ struct ScannerSource {
 
 // The sources SANE finds, in SANE's order; empty when SANE cannot start. SANE's device
 // search can take seconds (network scanners): call it off the UI thread. Calls are
-// serialised (SANE is not re-entrant).
-QVector<ScannerSource> scannerSources();
+// serialised (SANE is not re-entrant). Quiet: the lines SANE's backends write to standard
+// error while they search ("[backend] ...") are kept out of it, unless a SANE_DEBUG_
+// variable asks SANE for them; other lines written meanwhile pass on.
+QVector<ScannerSource> scannerSources(bool quiet = true);
 // The same on a worker thread of its own. Workers still running when the program ends
 // are waited for.
-QFuture<QVector<ScannerSource>> scannerSourcesLater();
+QFuture<QVector<ScannerSource>> scannerSourcesLater(bool quiet = true);
 // Tests: what the listing runs in place of SANE (nullptr: SANE).
 void setScannerListing(std::function<QVector<ScannerSource>()> listing);
 
