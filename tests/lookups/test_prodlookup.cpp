@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QTabWidget>
 
 namespace {
@@ -200,6 +201,31 @@ TEST_F(LookupTest, ColumnWidthsStayAndAreSavedAsShown) {
     FilterProdRows();
     EXPECT_EQ(h->sectionSize(1), 150);
     EXPECT_EQ(layoutLists(*grid()).widths.split(',').value(1), " 2250");
+}
+
+// The product lookup's box photographed at 1024x768 and 1920x1080 (under the build
+// folder): the fixed columns at the layout's widths beside the bar.
+TEST_F(LookupTest, PhotographTheProductBoxAtTwoSizes) {
+    prodFirst = products({"P1000", "P2000", "P3000"});
+    prodFirst.rows[0][Available] = "1234567.5";
+    prodload();
+    lastProd()->finish();
+    showPane(ProdPaneId);
+    const QString folder = QStringLiteral(QORBIN_BINARY_DIR "/tests/artifacts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        DockPane* pane = findPane(ProdPaneId);
+        dataform().dockManager->floatPane(pane, 0, 0, size.width(), size.height());
+        QCoreApplication::processEvents();
+        const QImage shot = pane->grab().toImage();
+        EXPECT_EQ(shot.size(), size);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QStringLiteral("%1/product-lookup-%2x%3.png").arg(folder).arg(size.width()).arg(size.height())));
+        EXPECT_EQ(grid()->header()->sectionSize(1), 213);
+    }
+    // Back in its place for the tests after this one.
+    dataform().dockManager->dockPane(findPane(ProdPaneId), 1100, 600, DockManager::Right, nullptr);
+    findPane(ProdPaneId)->close();
 }
 
 // A width left empty in the layout is no number: reported, as for the other grids.
