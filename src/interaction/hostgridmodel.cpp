@@ -113,14 +113,26 @@ QHash<int, QPointer<QTableView>>& views() {
 // Set while the program itself moves a grid's current cell (no selection event).
 bool placingCell = false;
 
-// The in-cell editor: an edit box that answers the grid's keys. Tab stays with the
-// editor (the grid's answer), instead of moving to the next cell.
+// The in-cell editor: an edit box that answers the grid's keys. A key it has answered
+// ends there: passed on, it would reach the grid's own key handler and be answered again.
+class GridCellEditor : public EditBox {
+public:
+    using EditBox::EditBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        EditBox::keyPressEvent(e);  // may delete the editor; the event stays valid
+        e->accept();
+    }
+};
+
+// Tab stays with the editor (the grid's answer), instead of moving to the next cell.
 class GridCellDelegate : public QStyledItemDelegate {
 public:
     GridCellDelegate(int index, QObject* parent) : QStyledItemDelegate(parent), grid(index) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        auto* e = new EditBox(parent);
+        auto* e = new GridCellEditor(parent);
         e->setObjectName(QStringLiteral("igridcell"));
         e->setFrame(false);
         const int g = grid;

@@ -6,6 +6,7 @@
 #include "interaction/hostgridmodel.h"
 #include "platform/editbox/editbox.h"
 
+#include <QApplication>
 #include <QTableView>
 #include <QTest>
 
@@ -129,4 +130,39 @@ TEST_F(HostGrid, KeysAnswerWithTheCurrentCellText) {
         EXPECT_EQ(host.sent(), k.expect);
         EXPECT_EQ(e.fieldpending, 0);
     }
+}
+
+// Keys typed in the open cell editor (the focus widget) are answered once: the editor
+// answers them and the grid behind it does not answer them again.
+TEST_F(HostGrid, KeysInTheCellEditorAreAnsweredOnce) {
+    EMULMAIN& e = emul();
+    e.MENUSON = true;
+    e.DATAON = false;
+    e.menucount = 5;
+    e.menuchoice = 2;
+    e.fielddisplay = "1";  // the cell is empty: a changed answer
+    view->resize(400, 200);
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+    view->setCurrentIndex(model->index(0, 0));
+    view->edit(view->currentIndex());
+    auto* editor = qobject_cast<EditBox*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->objectName(), QStringLiteral("igridcell"));
+
+    QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(e.menuchoice, 3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(e.menuchoice, 2);
+    EXPECT_TRUE(host.sent().isEmpty());
+
+    // F2 on the empty cell at a menu: the menu choice, once.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(host.sent(), QByteArray("2\r"));
+
+    // Ctrl+Pause: ETX once, and host-screen mode is left once.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Pause, Qt::ControlModifier);
+    EXPECT_EQ(host.sent(), QByteArray("\x03"));
+    EXPECT_EQ(e.inputopen, 0);
 }
