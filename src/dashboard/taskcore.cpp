@@ -64,6 +64,7 @@ QDate readTaskDate(const QString& date) {
 
 QTime readTaskTime(const QString& time) {
     QString t = time.trimmed().toLower();
+    if (t.isEmpty()) return QTime(8, 0);  // the editor allows a task without a time
     int shift = -1;  // -1: 24-hour clock
     if (t.endsWith(QLatin1String("am")) || t.endsWith(QLatin1String("pm"))) {
         shift = t.endsWith(QLatin1String("pm")) ? 12 : 0;
@@ -87,7 +88,7 @@ QString taskStampOf(const QDateTime& when) { return when.toString(QStringLiteral
 
 QString TaskStamp(const QString& date, const QString& time) {
     const QDate d = readTaskDate(date);
-    const QTime t = readTaskTime(time.trimmed().isEmpty() ? QStringLiteral("8:00am") : time);
+    const QTime t = readTaskTime(time);
     const QString ds = d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
     const QString ts = t.isValid() ? t.toString(QStringLiteral("HHmmss")) : QStringLiteral("000000");
     return ds + ts;

@@ -32,8 +32,8 @@ bool taskStampPast(const QString& stamp, const QDateTime& now);
 // "yyyymmddhhmm" for ordering: parts by their leading digits (none: 0), zero-filled;
 // a part longer than its width is kept whole.
 QString TaskTimeKey(const QString& date, const QString& time);
-// A time text read as a time of day ("am"/"pm" on the 12-hour clock, else 24-hour);
-// an invalid QTime when it cannot be read.
+// A time text read as a time of day ("am"/"pm" on the 12-hour clock, else 24-hour; an
+// empty or blank text is 8:00am); an invalid QTime when it cannot be read.
 QTime readTaskTime(const QString& time);
 // A date text read month first; an invalid QDate when it cannot be read.
 QDate readTaskDate(const QString& date);

@@ -119,6 +119,11 @@ TEST(TaskExport, WritesTheEventInUtcByEachDatesRules) {
     const QByteArray text = OutlookTask(QStringLiteral("06/12/2007"), QStringLiteral("8:00am"),
                                         QStringLiteral("Caf\u00e9\r\nDTSTART:1"), ny);
     EXPECT_TRUE(text.contains("SUMMARY:Caf\xe9  DTSTART:1\r\nDALARM")) << text.constData();
+    // A task without a time is at 8:00am, as everywhere else tasks are read.
+    for (const char* none : {"", "  "})
+        EXPECT_TRUE(OutlookTask(QStringLiteral("06/12/2007"), QLatin1String(none), {}, ny)
+                        .contains("DTSTART:20070612T120000Z\r\n"))
+            << '"' << none << '"';
     EXPECT_THROW(OutlookTask(QStringLiteral("06/12/2007"), QStringLiteral("lunch"), {}, ny), AppError);
     EXPECT_THROW(OutlookTask(QStringLiteral("June"), QStringLiteral("8:00am"), {}, ny), AppError);
 }
@@ -329,6 +334,15 @@ TEST_F(TaskPaneTest, ClicksDeleteExportMaintainAndEdit) {
     EXPECT_TRUE(written.contains("SUMMARY:Second\r\n") && !written.contains("First")) << written.constData();
     EXPECT_TRUE(written.contains("DTSTART:20070613T173000Z\r\n")) << written.constData();
 
+    // A task without a time goes out at 8:00am.
+    list->records().records[0].item(TaskItem::Time).value = QString();
+    list->populate();
+    clickCell(0, TaskItem::Export);
+    ASSERT_EQ(opened.size(), 3);
+    QFile empty(vcs);
+    ASSERT_TRUE(empty.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(empty.readAll().contains("DTSTART:20070612T120000Z\r\n"));
+
     // A time that cannot be read fails before anything is written.
     QFile::remove(vcs);
     list->records().records[0].item(TaskItem::Time).value = QStringLiteral("lunch");
@@ -336,7 +350,7 @@ TEST_F(TaskPaneTest, ClicksDeleteExportMaintainAndEdit) {
     prompts.expectMsg(QStringLiteral("ERROR 13 Type mismatch in dashtasklist_MouseUp"), vbIgnore);
     clickCell(0, TaskItem::Export);
     EXPECT_FALSE(QFile::exists(vcs));
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.size(), 3);
 
     // Task number off a menu screen: a message, nothing sent.
     emul().MENUSON = false;
