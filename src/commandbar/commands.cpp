@@ -141,6 +141,12 @@ void terminalMode() {
 
 void refreshDashboard() {
     Kez& k = kez();
+    // A load that waits (at the operator prompt, say) fills the lists itself; a second
+    // one would not run, and its Ready would come before the lists are filled.
+    if (dashloadRunning()) {
+        k.setMessage(QStringLiteral("The dashboard is still loading: it was not refreshed."));
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     k.pane(Kez::ProgressPane)->setValue(0);
     k.progresstimer->start();

@@ -10,6 +10,8 @@ class QObject;
 // Lays out the docking panes and sets up the lists (0, the first call), then loads the
 // dashboard data (every call; non-zero: a refresh that only reloads).
 void dashload(int dashrefresh);
+// True while dashload runs (it lets queued events run, and a second call returns at once).
+bool dashloadRunning();
 // Gives the dashboard its look: status panes, lists, lookup lists, chart boxes.
 void dashSetup();
 // Closes the main dashboard panes and brings the application pane forward.

@@ -347,9 +347,14 @@ QString dashLayoutFile() {
 
 QString dashLayoutKey() { return QStringLiteral("Brightwell\\Kez for Windows\\") + section(); }
 
+namespace {
+// Set while dashload runs: a second load meanwhile would empty lists the first is filling.
+bool running = false;
+}  // namespace
+
+bool dashloadRunning() { return running; }
+
 void dashload(int dashrefresh) {
-    // A second load while one runs would empty lists the first is filling.
-    static bool running = false;
     if (running) return;
     running = true;
     struct Done {

@@ -69,10 +69,17 @@ TEST_F(DashData, GateOffRefusedOrWithoutOperatorLoadsNothing) {
     EXPECT_EQ(load(QString()), QStringList{QStringLiteral(" Dashboard Load started. ")});
     EXPECT_EQ(emul().dashdefault, 0);
 
-    // An answer becomes the operator code; a refresh adds no column.
+    // An answer becomes the operator code; a refresh adds no column. "Refresh Dashboard"
+    // chosen while the load waits for the answer is refused: never Ready before the end.
     emul().dashdefault = 1;
     emul().operatorcode.clear();
-    prompts.expectInput(QStringLiteral("Enter Operator Code:"), QStringLiteral("OP1"));
+    kez().pane(Kez::ProgressPane)->setValue(0);
+    prompts.expectInput(QStringLiteral("Enter Operator Code:"), QStringLiteral("OP1")).then([&] {
+        requireControl(*d.FKEYBAR, 1099)->execute();
+        EXPECT_EQ(kez().message(), QStringLiteral("The dashboard is still loading: it was not refreshed."));
+        EXPECT_EQ(kez().pane(Kez::ProgressPane)->value(), 0);
+        EXPECT_EQ(d.dashcutlist->rowCount(), 0);
+    });
     dashload(-1);
     EXPECT_EQ(emul().operatorcode, QStringLiteral("OP1"));
     EXPECT_EQ(d.dashcutlist->columnCount(), columns);
