@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace {
 constexpr int SubscriptOutOfRange = 9;
@@ -121,7 +122,10 @@ void applyOption(int place, const QByteArray& option) {
     }
 }
 
-void tellNotAvailable(const QString& text) { MsgBox(text, vbOKOnly | vbExclamation); }
+void tellNotAvailable(const QString& text) {
+    linkui::setDataformBusyPointer(false);  // nothing runs while the message is up
+    MsgBox(text, vbOKOnly | vbExclamation);
+}
 
 // The PDF export; a name "CAPTURE" + one separator + name goes into the work folder
 // and then up into the host's capture archive.
@@ -207,7 +211,10 @@ void commandJ(Operation& op) {
         if (ready != 1) return;
     }
 
-    // 5-7. Busy pointer; the engine made once; the report opened afresh.
+    // 5-7. Busy pointer; the engine made once; the report opened afresh. The pointer
+    // lasts while the command runs: every way out of it (a failure, a print, an export,
+    // an engine that is not available, a preview) puts the default back.
+    const auto busyEnds = qScopeGuard([] { linkui::setDataformBusyPointer(false); });
     if (!op.steps({
             [] { linkui::setDataformBusyPointer(true); },
             [&] {

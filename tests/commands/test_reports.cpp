@@ -13,6 +13,8 @@
 #include "commands/reportform.h"
 #include "commands/reports.h"
 #include "screentest.h"
+#include "shell/dataform.h"
+#include "support/shellfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -234,6 +236,45 @@ TEST_F(ReportCommand, FailuresEndOrGoOnAsReported) {
     j(QStringLiteral("SALES.rpt~PRINTONLY"));
     EXPECT_TRUE(engine.calls.isEmpty()) << engine.calls.join(u'\n').toStdString();
     EXPECT_TRUE(prompts.allAnswered());
+}
+
+// The busy pointer the command sets goes whichever way the command ends.
+TEST_F(ReportCommand, TheBusyPointerGoesWhicheverWayTheCommandEnds) {
+    // The window that shows the pointer; its load without a host database asks what it
+    // asks, and the logon is set again after it.
+    auto strict = prompts.onUnexpected;
+    prompts.onUnexpected = [](const QString&) {};
+    dataform();
+    prompts.onUnexpected = strict;
+    login();
+    linkui::setDataformBusyPointer(true);
+    ASSERT_TRUE(linkui::dataformBusyPointer());
+    const QStringList requests = {QStringLiteral("~PRINTONLY"), QStringLiteral("~PDF?x.pdf"),
+                                  QStringLiteral("~PDF?CAPTURE?y.pdf"), QString(),
+                                  QStringLiteral("~Sa"),  // a preview while the window is open
+                                  QStringLiteral("~Vname~PRINTONLY")};
+    {
+        RecordingEngine engine;
+        engine.exportBytes = "%PDF";
+        prompts.expectMsg(QStringLiteral("ERROR 9 Subscript out of range in QPTEvaluations"), vbIgnore);
+        for (const QString& options : requests) {
+            linkui::setDataformBusyPointer(false);
+            j(ReportPath + options);
+            EXPECT_FALSE(linkui::dataformBusyPointer()) << options.toStdString();
+        }
+        ASSERT_NE(reportformIfLoaded(), nullptr);
+        delete reportformIfLoaded();
+        emul().crystalreport.reset();
+        emul().crystalapp.reset();
+    }
+    // This build's engine: the "not available" answers.
+    prompts.expectMsg(QStringLiteral("This report cannot be printed")).expectMsg(QStringLiteral("cannot be exported"));
+    for (const QString& options : {QStringLiteral("~PRINTONLY"), QStringLiteral("~PDF?x.pdf")}) {
+        j(ReportPath + options);
+        EXPECT_FALSE(linkui::dataformBusyPointer()) << options.toStdString();
+    }
+    EXPECT_TRUE(prompts.allAnswered());
+    unloadAllWindows();
 }
 
 TEST_F(ReportCommand, ThisBuildSaysReportsAreNotAvailable) {
