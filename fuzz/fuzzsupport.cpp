@@ -1,6 +1,5 @@
 #include "fuzzsupport.h"
 
-#include "commands/pcpath.h"
 #include "platform/desktop/desktopshell.h"
 
 #include <QApplication>
@@ -25,9 +24,10 @@ void fuzzSetUp(bool withGui) {
     qputenv("HOME", scratch.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", QDir(scratch.path()).filePath(QStringLiteral(".config")).toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
-    // Host text may name PC paths to write (captures, reports) and files to open: all of
-    // it stays in the scratch folder, and nothing reaches the desktop.
-    setHostPcRoot(QDir(scratch.path()).filePath(QStringLiteral("pc")));
+    // Host text may name PC paths to write (captures, reports) and files to open: the
+    // paths it may use lie in the home and work folders, both in the scratch folder
+    // (the work folder is made in the runtime folder), and nothing reaches the desktop.
+    qputenv("XDG_RUNTIME_DIR", scratch.path().toLocal8Bit());
     desktopshell::setOpener([](const QUrl&) { return false; });
     if (withGui) {
         // Scanners: only the SANE test backend (the network backends probe the LAN for

@@ -2,15 +2,22 @@
 
 #include "interaction/query.h"
 #include "shell/dataform.h"
+#include "support/shellfixture.h"
 #include "interaction/textinput.h"
 #include "interaction/yarhelp.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QPointer>
 
 void CommandTest::SetUp() {
     ScreenTest::SetUp();
+    // A work folder of this test's own: the host names files in it.
+    emul().workfolder = tmp->filePath(QStringLiteral("work"));
+    QDir().mkpath(emul().workfolder);
     // The main window loads without a host database: whatever its load asks is cancelled.
+    // A window an earlier test left loaded was made for that test's state block.
+    unloadAllWindows();
     auto strict = prompts.onUnexpected;
     prompts.onUnexpected = [](const QString&) {};
     dataform();
@@ -21,6 +28,7 @@ void CommandTest::TearDown() {
     delete queryForm(false);
     delete textInputForm(false);
     delete yarHelpFormIfLoaded();
+    unloadAllWindows();
     ScreenTest::TearDown();
 }
 

@@ -63,8 +63,8 @@ TEST_F(Capture, SaveScreenWritesAndReplacesABitmap) {
     EXPECT_LT(QFileInfo(path).size(), 10'000'000);
     EXPECT_FALSE(QApplication::overrideCursor());
 
-    // Through the host's A S: an absolute path as given.
-    const QString viaHost = tmp->filePath(QStringLiteral("host.bmp"));
+    // Through the host's A S: an absolute path in the work folder.
+    const QString viaHost = emul().workfolder + QStringLiteral("/host.bmp");
     command(cmd('A', "S" + viaHost.toLocal8Bit() + EOT));
     EXPECT_EQ(QImage(viaHost).size(), kez().size());
     EXPECT_EQ(emul().commandarg, viaHost.toLocal8Bit());

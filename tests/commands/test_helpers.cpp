@@ -1,11 +1,14 @@
 // The pure readers of command tokens and the host-named path rule.
 #include "app/apperror.h"
 #include "app/emulmain.h"
+#include "app/text8bit.h"
 #include "commands/hostcommand.h"
 #include "commands/pcpath.h"
 #include "platform/browser/browser.h"
 #include "support/fixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,36 +77,81 @@ TEST(CommandPanels, HelpTextAndLines) {
     EXPECT_EQ(helpWindowLines("just text"), QList<QByteArray>{"just text"});
 }
 
-class PcPath : public QorbinTest {};
+// The home and work folders of a test, with links in them made by the cases.
+class PcPath : public QorbinTest {
+protected:
+    void SetUp() override {
+        QorbinTest::SetUp();
+        oldHome = qgetenv("HOME");
+        home = tmp->filePath(QStringLiteral("home/op"));
+        work = tmp->filePath(QStringLiteral("work/Qorbin"));
+        outside = tmp->filePath(QStringLiteral("outside"));
+        for (const QString& f : {home, work, outside}) QDir().mkpath(f);
+        qputenv("HOME", home.toLocal8Bit());
+        emul().workfolder = work;
+    }
+    void TearDown() override {
+        qputenv("HOME", oldHome);
+        QorbinTest::TearDown();
+    }
+    QByteArray oldHome;
+    QString home, work, outside;
+};
 
-TEST_F(PcPath, AbsoluteLinuxPathsStayOthersGoToTheWorkFolder) {
-    emul().workfolder = QStringLiteral("/tmp/work/Qorbin");
+TEST_F(PcPath, HonouredOnlyInsideTheHomeAndWorkFolders) {
+    QFile::link(QStringLiteral("/etc"), home + QStringLiteral("/etc"));
+    QFile::link(work, home + QStringLiteral("/work"));
+    QFile::link(outside + QStringLiteral("/gone"), work + QStringLiteral("/gone.bmp"));
+    QFile(outside + QStringLiteral("/x.bmp")).open(QIODevice::WriteOnly);
+    QFile::link(outside + QStringLiteral("/x.bmp"), work + QStringLiteral("/x.bmp"));
+    QFile::link(outside, work + QStringLiteral("/out"));
     struct Case {
-        QByteArray host;
-        QString pc;
+        QString host;
+        QString pc;  // empty: refused
     } cases[] = {
-        {"/home/op/cap.bmp", QStringLiteral("/home/op/cap.bmp")},
-        {"/home/op/../op/./x.bmp", QStringLiteral("/home/op/x.bmp")},
-        {"C:\\TEMP\\CAP.BMP", QStringLiteral("/tmp/work/Qorbin/CAP.BMP")},
-        {"\\\\server\\share\\doc.pdf", QStringLiteral("/tmp/work/Qorbin/doc.pdf")},
-        {"//server/share/doc.pdf", QStringLiteral("/tmp/work/Qorbin/doc.pdf")},
-        {"sub/../../x.txt", QStringLiteral("/tmp/work/Qorbin/x.txt")},
-        {"C:name.txt", QStringLiteral("/tmp/work/Qorbin/name.txt")},
-        {"plain.txt", QStringLiteral("/tmp/work/Qorbin/plain.txt")},
-        {"caf\xe9.txt", QString::fromUtf8("/tmp/work/Qorbin/caf\xc3\xa9.txt")},
+        {home + QStringLiteral("/cap.bmp"), home + QStringLiteral("/cap.bmp")},
+        {home + QStringLiteral("//new/sub/cap.bmp"), home + QStringLiteral("/new/sub/cap.bmp")},
+        {work + QStringLiteral("/r.pdf"), work + QStringLiteral("/r.pdf")},
+        {home + QStringLiteral("/work/r.pdf"), home + QStringLiteral("/work/r.pdf")},  // a link that stays inside
+        {QStringLiteral("C:\\TEMP\\CAP.BMP"), work + QStringLiteral("/CAP.BMP")},
+        {QStringLiteral("\\\\server\\share\\doc.pdf"), work + QStringLiteral("/doc.pdf")},
+        {QStringLiteral("//server/share/doc.pdf"), work + QStringLiteral("/doc.pdf")},
+        {QStringLiteral("sub/../../x.txt"), work + QStringLiteral("/x.txt")},
+        {QStringLiteral("C:name.txt"), work + QStringLiteral("/name.txt")},
+        {QStringLiteral("caf\u00e9.txt"), work + QStringLiteral("/caf\u00e9.txt")},
+        // Outside both folders, hidden, climbing, or the folder itself.
+        {home + QStringLiteral("/.profile"), {}},
+        {home + QStringLiteral("/.config/qorbin/x"), {}},
+        {home + QStringLiteral("/../op/x.bmp"), {}},
+        {home + QStringLiteral("/./x.bmp"), {}},
+        {QStringLiteral("/etc/passwd"), {}},
+        {outside + QStringLiteral("/x.bmp"), {}},
+        {home, {}},
+        {QStringLiteral("/"), {}},
+        {QStringLiteral("C:\\.bashrc"), {}},
+        // Links that lead out, or to nothing.
+        {home + QStringLiteral("/etc/passwd"), {}},
+        {work + QStringLiteral("/out/new.bmp"), {}},
+        {QStringLiteral("x.bmp"), {}},
+        {QStringLiteral("gone.bmp"), {}},
+        {work + QStringLiteral("/gone.bmp"), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(hostPcPath(c.host), c.pc) << c.host.toStdString();
+    for (const Case& c : cases) {
+        const QByteArray host = stringToWin1252(c.host);
+        if (c.pc.isEmpty())
+            EXPECT_THROW(hostPcPath(host), AppError) << c.host.toStdString();
+        else
+            EXPECT_EQ(hostPcPath(host), c.pc) << c.host.toStdString();
+    }
     for (const QByteArray& bad : {QByteArray(), QByteArray("C:\\dir\\"), QByteArray(".."), QByteArray("a/.."),
-                                  QByteArray("/x\0y", 4)})
-        EXPECT_THROW(hostPcPath(bad), AppError) << bad.toStdString();
-
-    // A root (the fuzz programs' scratch folder) holds every absolute path, climbing ones too.
-    setHostPcRoot(QStringLiteral("/tmp/fuzz/pc"));
-    EXPECT_EQ(hostPcPath("/etc/passwd"), QStringLiteral("/tmp/fuzz/pc/etc/passwd"));
-    EXPECT_EQ(hostPcPath("/../../x.bmp"), QStringLiteral("/tmp/fuzz/pc/x.bmp"));
-    EXPECT_EQ(hostPcPath("C:\\CAP.BMP"), QStringLiteral("/tmp/work/Qorbin/CAP.BMP"));
-    setHostPcRoot({});
-    EXPECT_EQ(hostPcPath("/etc/passwd"), QStringLiteral("/etc/passwd"));
+                                  QByteArray("/x\0y", 4)}) {
+        try {
+            hostPcPath(bad);
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number, errnum::BadFileName) << bad.toStdString();
+        }
+    }
 }
 
 TEST(BrowserScript, DataTravelsAsAStringArgumentNeverAsScriptText) {

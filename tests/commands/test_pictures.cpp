@@ -55,7 +55,7 @@ protected:
     QByteArray picture(const QString& name, int w, int h) {
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(Qt::darkGreen);
-        const QString path = tmp->filePath(name);
+        const QString path = emul().workfolder + QLatin1Char('/') + name;
         img.save(path);
         return path.toLocal8Bit();
     }
@@ -140,7 +140,7 @@ TEST_F(Pictures, PopupScreenTakesThePictureIntoItsFrame) {
 }
 
 TEST_F(Pictures, UnreadableFileEndsWithItsMessage) {
-    const QByteArray missing = tmp->filePath(QStringLiteral("none.png")).toLocal8Bit();
+    const QByteArray missing = (emul().workfolder + QStringLiteral("/none.png")).toLocal8Bit();
     prompts.expectMsg(QStringLiteral("Could not open ") + QString::fromLocal8Bit(missing) + QStringLiteral(","));
     EXPECT_EQ(command(cmd('P', "A" + missing + ",1,1,4,4," + EOT + "z")), QByteArray("z"));
     EXPECT_TRUE(shown().isEmpty());
@@ -148,7 +148,7 @@ TEST_F(Pictures, UnreadableFileEndsWithItsMessage) {
     EXPECT_GT(text.size(), QStringLiteral("Could not open ").size() + missing.size() + 1) << text.toStdString();
 
     // Not a picture at all.
-    const QByteArray notPicture = tmp->filePath(QStringLiteral("notes.png")).toLocal8Bit();
+    const QByteArray notPicture = (emul().workfolder + QStringLiteral("/notes.png")).toLocal8Bit();
     QFile(QString::fromLocal8Bit(notPicture)).open(QIODevice::WriteOnly);
     prompts.expectMsg(QStringLiteral("Could not open ") + QString::fromLocal8Bit(notPicture) + QStringLiteral(","));
     command(cmd('P', "A" + notPicture + EOT));

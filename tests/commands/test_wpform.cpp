@@ -26,7 +26,7 @@ protected:
         CommandTest::TearDown();
     }
     QString file(const QString& name, const QByteArray& content) {
-        const QString p = tmp->path() + QLatin1Char('/') + name;
+        const QString p = emul().workfolder + QLatin1Char('/') + name;
         QFile f(p);
         f.open(QIODevice::WriteOnly);
         f.write(content);
@@ -172,7 +172,7 @@ TEST_F(DocumentWindow, TextFilesRoundTripOnYes) {
     EXPECT_TRUE(w->isVisible());
     prompts.expectMsg(QStringLiteral("Save ") + previous + QStringLiteral(" ?"), vbYes);
     EXPECT_TRUE(w->close());
-    for (const Case& c : cases) EXPECT_EQ(read(tmp->path() + QLatin1Char('/') + QLatin1String(c.name)), c.saved) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(read(emul().workfolder + QLatin1Char('/') + QLatin1String(c.name)), c.saved) << c.name;
     EXPECT_TRUE(prompts.allAnswered());
 }
 

@@ -194,7 +194,7 @@ TEST_F(ServicesEndToEnd, CaptureTakesKezFrameUnderX11) {
     kez().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&kez()));
     QTest::qWait(200);
-    const QString path = tmp->filePath(QStringLiteral("kez.bmp"));
+    const QString path = e.workfolder + QStringLiteral("/kez.bmp");
     e.worktext = "\x1bH\x04" "AS" + path.toLocal8Bit() + "\x04";
     QPTEvaluations();
     const QImage shot(path);

@@ -59,7 +59,10 @@ protected:
 
 TEST_F(WordProcessorEndToEnd, SixAnswersAndTheDocumentWindow) {
     if (!hostBuilt()) GTEST_SKIP() << "kezhost is not built";
-    const QString doc = tmp->filePath(QStringLiteral("letter.txt"));
+    // The host names the document in the work folder.
+    emul().workfolder = tmp->filePath(QStringLiteral("work"));
+    QDir().mkpath(emul().workfolder);
+    const QString doc = emul().workfolder + QStringLiteral("/letter.txt");
     {
         QFile f(doc);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
