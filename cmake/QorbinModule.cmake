@@ -70,9 +70,12 @@ function(qorbin_tests label)
   target_precompile_headers(${exe} REUSE_FROM qorbin_testpch)
   target_compile_options(${exe} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   set_property(GLOBAL APPEND PROPERTY QORBIN_TEST_EXES ${exe})
+  # Suites named "...Child" are the second halves of other tests, run by them in a child
+  # program: they are no tests of their own.
   gtest_discover_tests(${exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_FILTER "-*Child.*"
     PROPERTIES LABELS ${label}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QORBIN_BUILD_DIR=${PROJECT_BINARY_DIR}"
                TIMEOUT 300)

@@ -32,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include "qorbin_sourcedir.h"
 
 namespace {
 class CommandsEndToEnd : public HostScenarioTest<QorbinTest> {
@@ -151,7 +150,6 @@ TEST_F(CommandsEndToEnd, EveryLetterThroughTheReceiveRoad) {
     }
 
     // Pictures of what the operator saw, for looking at (tests/artifacts, not sources).
-    QDir().mkpath(QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts"));
-    d.AppWind->grab().save(QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/commands_appwind.png"));
-    q->grab().save(QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/commands_query.png"));
+    d.AppWind->grab().save(artifactPath(QStringLiteral("commands_appwind.png")));
+    q->grab().save(artifactPath(QStringLiteral("commands_query.png")));
 }

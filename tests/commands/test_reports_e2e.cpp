@@ -13,7 +13,6 @@
 #include "link/session.h"
 #include "platform/reportengine/reportengine.h"
 #include "platform/uniobjects/uniobjects.h"
-#include "qorbin_sourcedir.h"
 #include "shell/dataform.h"
 #include "support/hostgateway.h"
 #include "support/hostscenario.h"
@@ -91,7 +90,7 @@ TEST_F(ReportsEndToEnd, ReportsAreNeverTakenForDone) {
     // Pictures of the window and its chooser (tests/artifacts, not sources; the
     // screenshot test below asks for them from an X server).
     const QString shot = qEnvironmentVariable("QORBIN_REPORTS_SHOT",
-                                              QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/reports_window.png"));
+                                              artifactPath(QStringLiteral("reports_window.png")));
     QDir().mkpath(QFileInfo(shot).absolutePath());
     EXPECT_TRUE(f->grab().save(shot));
     ReportOpen chooser;
@@ -102,7 +101,7 @@ TEST_F(ReportsEndToEnd, ReportsAreNeverTakenForDone) {
 TEST(ReportsScreenshot, UnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the report window";
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/reports_window_x11.png");
+    const QString shot = artifactPath(QStringLiteral("reports_window_x11.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_REPORTS_SHOT"), shot);

@@ -208,7 +208,7 @@ TEST_F(DashboardDataE2E, TheProgramLoadsOperatorOnesDashboardOverTheGateway) {
     emul().profilename.clear();
 
     const QString result = t.filePath(QStringLiteral("result.txt"));
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/dashboard-data.png");
+    const QString shot = artifactPath(QStringLiteral("dashboard-data.png"));
     QFile::remove(shot);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -134,7 +134,7 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
             {"kezdefault", 2}});
 
         const QString result = QDir(tmp->path()).filePath(tag + QStringLiteral(".txt"));
-        const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/dashboard-panes-") + tag + QStringLiteral(".png");
+        const QString shot = artifactPath(QStringLiteral("dashboard-panes-") + tag + QStringLiteral(".png"));
         QFile::remove(shot);
         QProcessEnvironment env = programEnvironment(home, configDir(), host);
         env.insert(QLatin1String(childVar), QLatin1String(r.profile));

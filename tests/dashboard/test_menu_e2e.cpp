@@ -157,7 +157,7 @@ TEST_F(MenuEndToEnd, ClicksAndButtonsAnswerTheHostMenu) {
 TEST(MenuEndToEndScreenshot, MenuPaneUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the menu pane";
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/dashboard-menu.png");
+    const QString shot = artifactPath(QStringLiteral("dashboard-menu.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_DASHMENU_SHOT"), shot);

@@ -29,7 +29,6 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
-#include "qorbin_sourcedir.h"
 
 namespace {
 
@@ -130,8 +129,9 @@ TEST(TaskExport, WritesTheEventInUtcByEachDatesRules) {
 
 // ---- task numbers from two programs at once
 
-// The other program: takes 50 numbers on the database the parent names and prints them.
-TEST(TaskCounter, ChildTakesNumbers) {
+// The other program: takes 50 numbers on the database the parent names and prints them
+// ("Child" suites are no tests of their own: the parent runs them).
+TEST(TaskCounterChild, TakesNumbers) {
     const QString dsn = qEnvironmentVariable("QORBIN_TASK_COUNTER_DSN");
     if (dsn.isEmpty()) GTEST_SKIP() << "runs only as the second program of TwoProgramsNeverShareANumber";
     OdbcConnection c;
@@ -152,7 +152,7 @@ TEST(TaskCounter, TwoProgramsNeverShareANumber) {
     env.insert(QStringLiteral("QORBIN_TASK_COUNTER_DSN"), login.dsnFile);
     env.insert(QStringLiteral("QORBIN_TASK_COUNTER_OUT"), dir.filePath(QStringLiteral("other.txt")));
     other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TaskCounter.ChildTakesNumbers")});
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TaskCounterChild.TakesNumbers")});
     ASSERT_TRUE(other.waitForStarted());
     QList<int> numbers;
     OdbcConnection c;
@@ -490,7 +490,9 @@ TEST_F(TaskPaneTest, EditorSavesTheTaskItWasOpenedOn) {
 }
 
 // Photographs the Tasks pane with a past task and the editor (run in a child on Xvfb).
-TEST_F(TaskPaneTest, PhotographThePaneAndTheEditor) {
+class TaskPaneChild : public TaskPaneTest {};
+
+TEST_F(TaskPaneChild, PhotographThePaneAndTheEditor) {
     const QString shots = qEnvironmentVariable("QORBIN_TASK_SHOTS");
     if (shots.isEmpty()) GTEST_SKIP() << "runs only under Xvfb through TaskScreenshot";
     addFromRow(QStringLiteral("06/11/2007"), QStringLiteral("09:00 am"), QStringLiteral("Call O'Brien about the order"));
@@ -509,13 +511,12 @@ TEST_F(TaskPaneTest, PhotographThePaneAndTheEditor) {
 TEST(TaskScreenshot, PaneAndEditorUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the Tasks pane";
-    const QString shots = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
-    QDir().mkpath(shots);
+    const QString shots = artifactPath();
     QFile::remove(shots + QStringLiteral("/tasks-pane.png"));
     QFile::remove(shots + QStringLiteral("/tasks-editor.png"));
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_TASK_SHOTS"), shots);
-    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=TaskPaneTest.PhotographThePaneAndTheEditor")});
+    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=TaskPaneChild.PhotographThePaneAndTheEditor")});
     ASSERT_TRUE(run.ok) << run.output.toStdString();
     for (const char* name : {"/tasks-pane.png", "/tasks-editor.png"})
         EXPECT_FALSE(QImage(shots + QLatin1String(name)).isNull()) << name << "\n" << run.output.toStdString();

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QImage>
-#include "qorbin_sourcedir.h"
 
 class CommandBarScreenshot : public QorbinTest {};
 
@@ -14,7 +13,7 @@ TEST_F(CommandBarScreenshot, SalesBarUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the command bar";
 
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/commandbar.png");
+    const QString shot = artifactPath(QStringLiteral("commandbar.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_COMMANDBAR_SHOT"), shot);

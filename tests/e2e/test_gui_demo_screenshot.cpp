@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QImage>
-#include "qorbin_sourcedir.h"
 
 class GuiDemoScreenshot : public QorbinTest {};
 
@@ -14,7 +13,7 @@ TEST_F(GuiDemoScreenshot, InquiryWithItsGridUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the GUI demo";
 
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/gui_demo.png");
+    const QString shot = artifactPath(QStringLiteral("gui_demo.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_GUI_DEMO_SHOT"), shot);

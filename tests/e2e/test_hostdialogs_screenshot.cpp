@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QImage>
-#include "qorbin_sourcedir.h"
 
 class HostDialogsScreenshot : public QorbinTest {};
 
@@ -14,7 +13,7 @@ TEST_F(HostDialogsScreenshot, DialogsUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no pictures of the host's windows";
 
-    const QString folder = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
+    const QString folder = artifactPath();
     const QStringList names = {QStringLiteral("oper"),      QStringLiteral("yarlist"), QStringLiteral("query"),
                                QStringLiteral("textinput"), QStringLiteral("yarhelp"), QStringLiteral("imagepanel")};
     for (const QString& n : names) QFile::remove(folder + u'/' + n + QStringLiteral(".png"));

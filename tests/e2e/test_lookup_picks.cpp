@@ -189,7 +189,7 @@ TEST_F(LookupPicksE2E, MouseGesturesOnTheCustomerAndVendorLookups) {
     emul().profilename.clear();
 
     const QString result = t.filePath(QStringLiteral("result.txt"));
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/lookup-customers.png");
+    const QString shot = artifactPath(QStringLiteral("lookup-customers.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("HOME"), home);

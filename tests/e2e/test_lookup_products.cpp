@@ -184,7 +184,7 @@ TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     emul().profilename.clear();
 
     const QString result = t.filePath(QStringLiteral("result.txt"));
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/lookup-products.png");
+    const QString shot = artifactPath(QStringLiteral("lookup-products.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("HOME"), home);

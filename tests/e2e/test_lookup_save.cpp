@@ -140,7 +140,7 @@ TEST_F(LookupSaveE2E, TheBarsButtonSavesTheProductLayoutToTheHost) {
     emul().profilename.clear();
 
     const QString result = t.filePath(QStringLiteral("result.txt"));
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/lookup-bar.png");
+    const QString shot = artifactPath(QStringLiteral("lookup-bar.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("HOME"), home);

@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QImage>
-#include "qorbin_sourcedir.h"
 
 class RenderScreenshot : public QorbinTest {};
 
@@ -14,7 +13,7 @@ TEST_F(RenderScreenshot, DataScreenUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the host screen";
 
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/render.png");
+    const QString shot = artifactPath(QStringLiteral("render.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_RENDER_SHOT"), shot);

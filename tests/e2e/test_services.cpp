@@ -14,7 +14,6 @@
 #include "platform/desktop/desktopshell.h"
 #include "platform/scanner/scanner.h"
 #include "platform/uniobjects/uniobjects.h"
-#include "qorbin_sourcedir.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/hostscenario.h"
@@ -56,8 +55,6 @@ QStringList shownPictures() {
         if (QWidget* w = f.PICImage.get(i); w && !w->isHidden()) tags << w->property("Tag").toString();
     return tags;
 }
-
-const QString Artifacts = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
 
 }  // namespace
 
@@ -137,8 +134,7 @@ TEST_F(ServicesEndToEnd, GuiServicesScenario) {
     EXPECT_EQ(capture.size(), kez().size());
     const QString logo = QStringLiteral("LOGO.PNG"), sign = QStringLiteral("SIGN.PNG");
     EXPECT_EQ(shownPictures(), (QStringList{logo, logo, sign}));
-    QDir().mkpath(Artifacts);
-    d.AppWind->grab().save(Artifacts + QStringLiteral("/services_pictures.png"));
+    d.AppWind->grab().save(artifactPath(QStringLiteral("services_pictures.png")));
     senddata("ok2\r");
 
     ASSERT_TRUE(reached("Rsync3"));
@@ -153,13 +149,12 @@ TEST_F(ServicesEndToEnd, GuiServicesScenario) {
 
 // The chooser and the scan box as the operator sees them (tests/artifacts, for looking).
 TEST_F(ServicesEndToEnd, ChooserAndScanBoxPictures) {
-    QDir().mkpath(Artifacts);
     loadtype* chooser = loadtypeForm();
     chooser->restart();
     chooser->loadtypelist->setCurrentRow(1);
     chooser->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
-    EXPECT_TRUE(chooser->grab().save(Artifacts + QStringLiteral("/services_loadtype.png")));
+    EXPECT_TRUE(chooser->grab().save(artifactPath(QStringLiteral("services_loadtype.png"))));
     chooser->hide();
 
     Dataform& d = dataform();
@@ -180,11 +175,14 @@ TEST_F(ServicesEndToEnd, ChooserAndScanBoxPictures) {
     ASSERT_TRUE(waitUntil([&] { return ended > 0; }, 60000));
     EXPECT_EQ(d.totalpics->text(), QStringLiteral("10"));
     d.scanback->click();
-    EXPECT_TRUE(d.ScanBox->grab().save(Artifacts + QStringLiteral("/services_scanbox.png")));
+    EXPECT_TRUE(d.ScanBox->grab().save(artifactPath(QStringLiteral("services_scanbox.png"))));
 }
 
-// Under X11 the capture is what the screen shows in Kez's frame rectangle.
-TEST_F(ServicesEndToEnd, CaptureTakesKezFrameUnderX11) {
+// Under X11 the capture is what the screen shows in Kez's frame rectangle (the child
+// half of ServicesScreenshot.CaptureUnderXvfb: "Child" suites are no tests of their own).
+class ServicesChild : public ServicesEndToEnd {};
+
+TEST_F(ServicesChild, CaptureTakesKezFrameUnderX11) {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run by CaptureUnderXvfb)";
     EMULMAIN& e = emul();
@@ -209,11 +207,11 @@ class ServicesScreenshot : public QorbinTest {};
 TEST_F(ServicesScreenshot, CaptureUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no capture under X11";
-    const QString shot = Artifacts + QStringLiteral("/services_capture.png");
+    const QString shot = artifactPath(QStringLiteral("services_capture.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_CAPTURE_SHOT"), shot);
-    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=ServicesEndToEnd.CaptureTakesKezFrameUnderX11")},
+    const XvfbRun run = runUnderXvfb(env, {QStringLiteral("--gtest_filter=ServicesChild.CaptureTakesKezFrameUnderX11")},
                                      QStringLiteral("1600x1200"), 120);
     ASSERT_TRUE(run.ok) << run.output.toStdString();
     EXPECT_FALSE(QImage(shot).isNull());

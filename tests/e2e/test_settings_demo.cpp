@@ -29,7 +29,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
-#include "qorbin_sourcedir.h"
 
 namespace {
 
@@ -147,7 +146,7 @@ TEST_F(SettingsScreenshots, AdvancedPanelInEachThemeUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshots of the settings window";
 
-    const QString folder = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
+    const QString folder = artifactPath();
     const QStringList names = {QStringLiteral("settings.png"), QStringLiteral("settings-blue.png"),
                                QStringLiteral("settings-tan.png"), QStringLiteral("settings-gray.png")};
     for (const QString& n : names) QFile::remove(QDir(folder).filePath(n));

@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <optional>
 #include <cstdlib>
-#include "qorbin_sourcedir.h"
 
 namespace {
 
@@ -169,7 +168,7 @@ TEST_F(StartupScreenshot, FrameSplashDataformAndQuickLoginUnderXvfb) {
     waitUntil([] { return false; }, 1500);  // the quick login comes up
     EXPECT_EQ(qorbin.state(), QProcess::Running) << "qorbin ended during start-up";
 
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/startup.png");
+    const QString shot = artifactPath(QStringLiteral("startup.png"));
     QFile::remove(shot);
     const QString observed = QDir(tmp->path()).filePath(QStringLiteral("observe.txt"));
     QProcess observer;

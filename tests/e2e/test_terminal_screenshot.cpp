@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QImage>
-#include "qorbin_sourcedir.h"
 
 class TerminalScreenshot : public QorbinTest {};
 
@@ -15,7 +14,7 @@ TEST_F(TerminalScreenshot, DemoSessionUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the terminal";
 
-    const QString shot = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/terminal.png");
+    const QString shot = artifactPath(QStringLiteral("terminal.png"));
     QFile::remove(shot);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_TERMINAL_SHOT"), shot);

@@ -14,7 +14,6 @@
 #include "shell/kez.h"
 #include "support/hostscenario.h"
 #include "support/xvfb.h"
-#include "qorbin_sourcedir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,7 +139,7 @@ TEST_F(WordProcessorEndToEnd, SixAnswersAndTheDocumentWindow) {
 TEST(WordProcessorScreenshot, PanelAndDocumentWindowUnderXvfb) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the word-processor panel";
-    const QString folder = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts");
+    const QString folder = artifactPath();
     for (const char* name : {"wordproc_panel.png", "wordproc_document.png"})
         QFile::remove(folder + QLatin1Char('/') + QLatin1String(name));
     QProcessEnvironment env = xvfbChildEnvironment();

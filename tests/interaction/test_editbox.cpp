@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QScreen>
 #include <QTest>
-#include "qorbin_sourcedir.h"
 
 TEST(KeyMapping, QtKeysToVirtualKeysAndShiftStates) {
     const struct {
@@ -123,7 +122,7 @@ TEST(CalendarScreenshot, DateFieldWithItsCalendarOpen) {
     }
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no screenshot of the calendar";
-    const QString out = QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/calendar.png");
+    const QString out = artifactPath(QStringLiteral("calendar.png"));
     QFile::remove(out);
     QProcessEnvironment env = xvfbChildEnvironment();
     env.insert(QStringLiteral("QORBIN_CALENDAR_SHOT"), out);

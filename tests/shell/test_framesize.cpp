@@ -22,7 +22,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
-#include "qorbin_sourcedir.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ TEST(FrameSize, EveryTerminalRowShowsAtTheFirstStart) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QLatin1String(resultVar), result);
         env.insert(QLatin1String(shotVar),
-                   QStringLiteral(QORBIN_SOURCE_DIR "/tests/artifacts/frame-%1.png").arg(size));
+                   artifactPath(QStringLiteral("frame-%1.png").arg(size)));
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);

@@ -26,6 +26,12 @@ void QorbinTest::TearDown() {
 
 QString QorbinTest::configDir() const { return QDir(tmp->path()).filePath(QStringLiteral("config")); }
 
+QString artifactPath(const QString& name) {
+    const QString folder = QStringLiteral(QORBIN_BINARY_DIR "/tests/artifacts");
+    QDir().mkpath(folder);
+    return name.isEmpty() ? folder : folder + QLatin1Char('/') + name;
+}
+
 bool waitUntil(const std::function<bool()>& pred, int ms) {
     QDeadlineTimer deadline(ms);
     while (!pred()) {

@@ -19,5 +19,9 @@ protected:
     QString configDir() const;
 };
 
+// Where tests save their pictures, for looking at: tests/artifacts under the build
+// folder, made when missing. With a name, that file's path in it.
+QString artifactPath(const QString& name = {});
+
 // Lets queued events run until pred() is true or ms pass; returns pred().
 bool waitUntil(const std::function<bool()>& pred, int ms = 5000);
