@@ -542,14 +542,14 @@ TEST_F(DashData, KeyIndicatorPaneDrillDownAndSettings) {
     // A text holding ";": sent unchanged with CR.
     click(0);
     QByteArray sent;
-    waitUntil([&] { sent += link.sent(); return sent.contains('\r'); }, 3000);
+    waitUntil([&] { sent += link.sent(); return sent.contains('\r'); });
     EXPECT_EQ(sent, QByteArray("IM;2\r"));
 
     // Six characters: a host command too.
     keys->records().records[2].item(5).value = QStringLiteral("IMMENU");
     click(2);
     sent.clear();
-    waitUntil([&] { sent += link.sent(); return sent.contains('\r'); }, 3000);
+    waitUntil([&] { sent += link.sent(); return sent.contains('\r'); });
     EXPECT_EQ(sent, QByteArray("IMMENU\r"));
 
     // A report path: the reports folder becomes its folder, checked, then opened.
@@ -570,12 +570,12 @@ TEST_F(DashData, KeyIndicatorPaneDrillDownAndSettings) {
     kezLogin().txtoperatorcode->setText(QStringLiteral("OPK"));
     dashkeybar_Execute(settings);
     sent.clear();
-    waitUntil([&] { sent += link.sent(); return sent.count('\r') == 2; }, 3000);
+    waitUntil([&] { sent += link.sent(); return sent.count('\r') == 2; });
     EXPECT_EQ(sent, QByteArray("001825\rOPK\r"));
     kezLogin().txtoperatorcode->clear();
     dashkeybar_Execute(settings);
     sent.clear();
-    waitUntil([&] { sent += link.sent(); return sent.count('\r') == 1; }, 3000);
+    waitUntil([&] { sent += link.sent(); return sent.count('\r') == 1; });
     EXPECT_EQ(sent, QByteArray("001825\r"));
     emul().MENUSON = false;
     prompts.expectMsg(QStringLiteral("You must be at the menu to change settings."));

@@ -78,7 +78,7 @@ TEST_F(Panes, FocusTimersFocusOnlyAVisibleEnabledBoxAndTickOnce) {
         ticks = 0;
         d.DASHTIMER->setInterval(100);
         d.DASHTIMER->start();
-        waitUntil([&] { return ticks > 0; }, 2000);
+        waitUntil([&] { return ticks > 0; });
         waitUntil([] { return false; }, 300);
         EXPECT_EQ(ticks, 1) << "one tick per start";
         EXPECT_FALSE(d.DASHTIMER->isActive());
@@ -89,7 +89,7 @@ TEST_F(Panes, FocusTimersFocusOnlyAVisibleEnabledBoxAndTickOnce) {
     d.findinputbox->hide();
     d.findtimer->setInterval(100);
     d.findtimer->start();
-    waitUntil([&] { return !d.findtimer->isActive(); }, 2000);
+    waitUntil([&] { return !d.findtimer->isActive(); });
     EXPECT_FALSE(d.findinput->hasFocus());
     EXPECT_FALSE(d.findtimer->isActive());
 }

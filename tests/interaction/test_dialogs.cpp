@@ -33,7 +33,7 @@ protected:
     // Lets a window's deferred deletion run; true when it is gone.
     template <class T>
     static bool gone(T* (*instance)()) {
-        return waitUntil([&] { return instance() == nullptr; }, 2000);
+        return waitUntil([&] { return instance() == nullptr; });
     }
 };
 

@@ -238,7 +238,7 @@ TEST_F(DataformLoad, ScannerListingRunsOffTheUiThread) {
     std::atomic<bool> onUiThread{true};
     setScannerListing([&] {
         onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-        for (int i = 0; i < 600 && !release; ++i) QThread::msleep(5);
+        for (int i = 0; i < 12000 && !release; ++i) QThread::msleep(5);  // until released
         return QVector<ScannerSource>{{QStringLiteral("fake:0"), QStringLiteral("Fake (fake:0)")}};
     });
     Dataform& d = dataform();  // returns although the listing has not ended

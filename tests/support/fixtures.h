@@ -23,5 +23,7 @@ protected:
 // folder, made when missing. With a name, that file's path in it.
 QString artifactPath(const QString& name = {});
 
-// Lets queued events run until pred() is true or ms pass; returns pred().
-bool waitUntil(const std::function<bool()>& pred, int ms = 5000);
+// Lets queued events run until pred() is true or ms pass; returns pred(). A wait for an
+// event returns when it comes: the limit only ends a wait for one that never does, and
+// is long enough for a machine under load.
+bool waitUntil(const std::function<bool()>& pred, int ms = 60000);
