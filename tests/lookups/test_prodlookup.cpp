@@ -2,6 +2,7 @@
 // sets the tests complete themselves: loading and its races, the fill, the filter,
 // prices and picks.
 #include "lookuptest.h"
+#include "support/fixtures.h"
 
 #include "app/apperror.h"
 #include "app/emulmain.h"
@@ -211,8 +212,6 @@ TEST_F(LookupTest, PhotographTheProductBoxAtTwoSizes) {
     prodload();
     lastProd()->finish();
     showPane(ProdPaneId);
-    const QString folder = QStringLiteral(QORBIN_BINARY_DIR "/tests/artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         DockPane* pane = findPane(ProdPaneId);
         dataform().dockManager->floatPane(pane, 0, 0, size.width(), size.height());
@@ -220,7 +219,7 @@ TEST_F(LookupTest, PhotographTheProductBoxAtTwoSizes) {
         const QImage shot = pane->grab().toImage();
         EXPECT_EQ(shot.size(), size);
         ASSERT_FALSE(shot.isNull());
-        EXPECT_TRUE(shot.save(QStringLiteral("%1/product-lookup-%2x%3.png").arg(folder).arg(size.width()).arg(size.height())));
+        EXPECT_TRUE(shot.save(artifactPath(QStringLiteral("product-lookup-%1x%2.png").arg(size.width()).arg(size.height()))));
         EXPECT_EQ(grid()->header()->sectionSize(1), 213);
     }
     // Back in its place for the tests after this one.
