@@ -8,6 +8,7 @@
 #include "hostdb/hostdb_internal.h"
 #include "link/kezlogin.h"
 
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSemaphore>
 #include <QTcpServer>
@@ -16,6 +17,7 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <malloc.h>
 
 namespace {
 
@@ -202,7 +204,7 @@ TEST_F(GatewayFramesTest, UnknownRequestAndRequestsBeforeConnect) {
 // A peer that answers CONNECT properly and the next request the way a test asks.
 class RoguePeer : public QThread {
 public:
-    enum Mode { Garbage, Oversized, BadFields, Close, Silent, GarbageAtConnect, EmptyBlock };
+    enum Mode { Garbage, Oversized, BadFields, Close, Silent, GarbageAtConnect, ZeroCodeAtConnect, EmptyBlock, Claim };
     explicit RoguePeer(Mode m) : mode(m) {}
     quint16 port() {
         ready.acquire();
@@ -220,6 +222,8 @@ protected:
         Frame req = readFrame(*s);
         if (mode == GarbageAtConnect) {
             s->write("this is not a frame at all");
+        } else if (mode == ZeroCodeAtConnect) {
+            s->write(frame(0x81, {"0", "refused"}));
         } else {
             s->write(frame(0x80, {"rogue", "8192"}));
             s->waitForBytesWritten(2000);
@@ -236,14 +240,39 @@ protected:
                 readFrame(*s);
                 s->write(frame(0x80, {"", "0"}));
                 break;
-            case GarbageAtConnect: break;
+            case GarbageAtConnect:
+            case ZeroCodeAtConnect: break;
+            case Claim:  // a reply that claims the largest payload and sends one byte of it
+                s->write(QByteArray("KG\x01\x80\x01\x00\x00\x00\x00", 9));
+                s->waitForBytesWritten(2000);
+                watchMemory(*s);
+                return;
             }
         }
         s->waitForBytesWritten(2000);
         s->waitForReadyRead(2000);
     }
 
+public:
+    // Claim: how far the process's allocated memory rose while the client waited for the
+    // rest of the payload.
+    std::atomic<qint64> largestRise{0};
+
 private:
+    static qint64 allocated() {
+        const struct mallinfo2 m = mallinfo2();
+        return qint64(m.uordblks + m.hblkhd);
+    }
+    // Until the client lets go (its time limit runs out).
+    void watchMemory(QTcpSocket& s) {
+        const qint64 base = allocated();
+        QDeadlineTimer limit(10000);
+        while (s.state() == QAbstractSocket::ConnectedState && !limit.hasExpired()) {
+            largestRise = qMax<qint64>(largestRise, allocated() - base);
+            s.waitForReadyRead(1);
+        }
+    }
+
     Mode mode;
     QSemaphore ready;
     std::atomic<quint16> listenPort{0};
@@ -296,14 +325,39 @@ TEST_F(ClientFramesTest, BadRepliesRaiseClearErrors) {
     setGatewayTimeoutMs(oldTimeout);
 }
 
-TEST_F(ClientFramesTest, GarbageAtConnectIsAFailedConnect) {
-    RoguePeer peer(RoguePeer::GarbageAtConnect);
+// A header's length is a claim: the client's buffer grows only with the bytes that come.
+TEST_F(ClientFramesTest, ClaimedPayloadIsNotAllocatedBeforeItComes) {
+    const int oldTimeout = gatewayTimeoutMs();
+    setGatewayTimeoutMs(500);
+    RoguePeer peer(RoguePeer::Claim);
     peer.start();
     UniSession s;
     s.HostName = QStringLiteral("127.0.0.1:%1").arg(peer.port());
-    EXPECT_FALSE(s.Connect());
-    EXPECT_EQ(s.Error(), unierr::BadFrame);
+    ASSERT_TRUE(s.Connect());
+    try {
+        s.OpenFile("OPERATOR");
+        ADD_FAILURE() << "no failure";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number, unierr::Timeout) << e.description.toStdString();
+    }
     peer.wait();
+    EXPECT_LT(peer.largestRise.load(), 4 * 1024 * 1024);
+    setGatewayTimeoutMs(oldTimeout);
+}
+
+// Garbage, or an ERROR whose code 0 would read as no error.
+TEST_F(ClientFramesTest, BadReplyAtConnectIsAFailedConnect) {
+    for (RoguePeer::Mode mode : {RoguePeer::GarbageAtConnect, RoguePeer::ZeroCodeAtConnect}) {
+        SCOPED_TRACE(int(mode));
+        RoguePeer peer(mode);
+        peer.start();
+        UniSession s;
+        s.HostName = QStringLiteral("127.0.0.1:%1").arg(peer.port());
+        EXPECT_FALSE(s.Connect());
+        EXPECT_FALSE(s.IsActive());
+        EXPECT_EQ(s.Error(), unierr::BadFrame);
+        peer.wait();
+    }
 }
 
 TEST_F(ClientFramesTest, EmptyBlockBeforeTheEndIsRefused) {

@@ -135,9 +135,10 @@ public:
         if (!gp::decodeFields(readExactly(header.length, deadline), &reply))
             malformed(QStringLiteral("Malformed reply from host gateway"));
         if (header.kind == gp::ReplyOk) return reply;
+        // An ERROR carries an error code: a refusal never reads as success (code 0).
         bool numeric = false;
         const int code = reply.size() == 2 ? reply[0].toInt(&numeric) : 0;
-        if (!numeric) malformed(QStringLiteral("Malformed reply from host gateway"));
+        if (!numeric || code <= 0) malformed(QStringLiteral("Malformed reply from host gateway"));
         const QString text = QString::fromLatin1(reply[1]);
         if (code == gp::ErrMalformed || code == gp::ErrTooLarge) {
             drop();  // the gateway closes the connection after these
@@ -163,6 +164,8 @@ private:
         fail(unierr::BadFrame, text);
     }
 
+    // The buffer grows with the bytes that come, never by what a header claims: a read
+    // asks the socket for no more than it holds.
     QByteArray readExactly(qint64 n, const QDeadlineTimer& deadline) {
         QByteArray out;
         while (out.size() < n) {
@@ -175,7 +178,7 @@ private:
                     lost();
                 }
             }
-            out += socket->read(n - out.size());
+            out += socket->read(qMin(n - out.size(), socket->bytesAvailable()));
         }
         return out;
     }
