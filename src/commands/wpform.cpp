@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTextDocument>
 
 namespace {
 
@@ -58,9 +59,12 @@ TextFile readText(const QString& file) {
     TextFile t;
     QFile f(file);
     if (f.size() > MaxTextBytes || !f.open(QIODevice::ReadOnly)) return t;
-    const QByteArray bytes = f.read(MaxTextBytes + 1);
+    // A read asks for room for what it may get: the file's size, and one byte more to
+    // see a file that has grown past the limit since.
+    const QByteArray bytes = f.read(f.size() + 1);
     if (bytes.size() > MaxTextBytes || bytes.contains('\0')) return t;
-    QStringDecoder decode(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error, not a wait for more input.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = decode(bytes);
     t.utf8 = !decode.hasError();
     if (!t.utf8) s = win1252ToString(bytes);
@@ -160,7 +164,11 @@ bool wpform::save() {
         utf8 = true;
         crlf = false;
     }
-    QString text = wpbox->toPlainText();
+    // The editor's text as it holds it: its plain text would turn non-breaking spaces into
+    // blanks.
+    QString text = wpbox->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (crlf) text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(utf8 ? text.toUtf8() : stringToWin1252(text)) < 0 ||

@@ -146,6 +146,10 @@ TEST_F(DocumentWindow, TextFilesRoundTripOnYes) {
         {"crlf.txt", "one\r\ntwo\r\n", "one\ntwo\n", "one\r\ntwo\r\n!"},
         {"utf8.txt", "caf\xc3\xa9\n", QString::fromUtf8("café\n"), "caf\xc3\xa9\n!"},
         {"ansi.txt", "caf\xe9 \x80", QString::fromUtf8("café €"), "caf\xe9 \x80!"},
+        // Windows-1252 whose last letter would begin a UTF-8 sequence.
+        {"ansiend.txt", "caf\xe9", QString::fromUtf8("café"), "caf\xe9!"},
+        // Non-breaking spaces (the editor's plain text shows them as blanks).
+        {"nbsp.txt", "1\xa0" "000\r\n", QStringLiteral("1 000\n"), "1\xa0" "000\r\n!"},
     };
     bool first = true;
     QString previous;
