@@ -29,6 +29,8 @@ namespace {
 QMutex hookMutex;
 std::atomic<int> statementDelay{0};
 odbc::StatementFault statementFault;
+// The driver's stand-in (UI thread only).
+odbc::StatementAnswer statementAnswer;
 
 // --- the worker thread -----------------------------------------------------------------
 
@@ -105,6 +107,8 @@ void setStatementFault(StatementFault fault) {
     QMutexLocker lock(&hookMutex);
     statementFault = std::move(fault);
 }
+
+void setStatementAnswer(StatementAnswer answer) { statementAnswer = std::move(answer); }
 
 void beforeStatement(const QString& sql) {
     if (const int ms = statementDelay.load()) QThread::msleep(static_cast<unsigned long>(ms));
@@ -284,11 +288,19 @@ QHash<int, ConnSide>& sides() {
     return s;
 }
 
+AppError notOpen() {
+    return AppError(errnum::AdoProviderError, odbc::errorText(QStringLiteral("08003"), QStringLiteral("Connection not open")));
+}
+
+// The stand-in's answer to a statement of a connection, as the driver's would come.
+OdbcRows answerFor(bool opened, const QString& sql, const QVariantList& params) {
+    if (!opened) throw notOpen();
+    return statementAnswer(sql, params);
+}
+
 QSqlDatabase databaseOf(int id) {
     const auto it = sides().constFind(id);
-    if (it == sides().cend())
-        throw AppError(errnum::AdoProviderError, odbc::errorText(QStringLiteral("08003"),
-                                                                 QStringLiteral("Connection not open")));
+    if (it == sides().cend()) throw notOpen();
     return QSqlDatabase::database(it->name, false);
 }
 
@@ -310,6 +322,10 @@ OdbcConnection::~OdbcConnection() {
 void OdbcConnection::open(const OdbcLogin& login) {
     const int cid = id;
     opened = false;
+    if (statementAnswer) {
+        opened = true;
+        return;
+    }
     odbc::runOnWorker([cid, login] {
         closeSide(cid);
         const QString name = odbc::newConnectionName();
@@ -320,6 +336,7 @@ void OdbcConnection::open(const OdbcLogin& login) {
 }
 
 OdbcRows OdbcConnection::query(const QString& sql, const QVariantList& params) {
+    if (statementAnswer) return answerFor(opened, sql, params);
     OdbcRows out;
     const int cid = id;
     odbc::runOnWorker([cid, &out, sql, params] {
@@ -341,6 +358,7 @@ OdbcRows OdbcConnection::query(const QString& sql, const QVariantList& params) {
 }
 
 int OdbcConnection::exec(const QString& sql, const QVariantList& params) {
+    if (statementAnswer) return int(answerFor(opened, sql, params).rows.size());
     int affected = 0;
     const int cid = id;
     odbc::runOnWorker([cid, &affected, sql, params] {
@@ -352,7 +370,11 @@ int OdbcConnection::exec(const QString& sql, const QVariantList& params) {
 }
 
 namespace {
-void transactionStep(int cid, int which) {
+void transactionStep(int cid, bool opened, int which) {
+    if (statementAnswer) {
+        if (!opened) throw notOpen();
+        return;
+    }
     odbc::runOnWorker([cid, which] {
         QSqlDatabase db = databaseOf(cid);
         const bool ok = which == 0 ? db.transaction() : which == 1 ? db.commit() : db.rollback();
@@ -366,14 +388,15 @@ void transactionStep(int cid, int which) {
 }
 }  // namespace
 
-void OdbcConnection::transaction() { transactionStep(id, 0); }
-void OdbcConnection::commit() { transactionStep(id, 1); }
-void OdbcConnection::rollback() { transactionStep(id, 2); }
+void OdbcConnection::transaction() { transactionStep(id, opened, 0); }
+void OdbcConnection::commit() { transactionStep(id, opened, 1); }
+void OdbcConnection::rollback() { transactionStep(id, opened, 2); }
 
 void OdbcConnection::close() {
     if (!opened) return;
     opened = false;
-    if (!worker) return;  // the worker has ended and closed everything
+    // No driver behind the stand-in; or the worker has ended and closed everything.
+    if (statementAnswer || !worker) return;
     const int cid = id;
     odbc::runOnWorker([cid] { closeSide(cid); });
 }

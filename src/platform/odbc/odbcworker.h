@@ -94,6 +94,12 @@ void setStatementDelay(int milliseconds);
 // A fault: when it returns an error for a statement text, that statement fails with it.
 using StatementFault = std::function<std::optional<AppError>(const QString& sql)>;
 void setStatementFault(StatementFault fault);
+// A stand-in for the driver (the fuzz programs feed the row readers this way): while
+// set, OdbcConnection opens without a driver and its statements are answered by it on
+// the calling thread (exec gives the number of rows answered; transactions do nothing).
+// AsyncRecordSet is not affected. Throwing AppError fails the statement.
+using StatementAnswer = std::function<OdbcRows(const QString& sql, const QVariantList& params)>;
+void setStatementAnswer(StatementAnswer answer);
 
 // For long stretches of work on the UI thread between statements (rows into lists):
 // once the UI thread has worked for 25 ms since the last wait, lets repaints and timers
