@@ -1,6 +1,10 @@
-// The file readers and the receive road replay the fuzz seeds and every input a fuzz run
-// once found (fuzz/corpus/<target>/, fuzz/regressions/<target>/): none may crash or hang
-// them, nor make the road hold more than its limit.
+// The file readers, the receive road and the readers of the host database's replies replay
+// the fuzz seeds and every input a fuzz run once found (fuzz/corpus/<target>/,
+// fuzz/regressions/<target>/): none may crash or hang them, nor break what the fuzz
+// programs check (the road's limit, the password never shown, records read as they are).
+#include "commands/wpform.h"
+#include "fuzz/dashinputs.h"
+#include "fuzz/hostinputs.h"
 #include "fuzz/readerinputs.h"
 #include "fuzz/receiveinputs.h"
 #include "platform/browser/browser.h"
@@ -87,4 +91,40 @@ TEST_F(FuzzRegressionTest, ReceiveRoadGuiMode) {
 
 TEST_F(FuzzRegressionTest, TelnetNegotiationAndCutter) {
     replay(QStringLiteral("telnet"), [](const QByteArray& b) { fuzzTelnetInput(b); });
+}
+
+// The inputs install an operator of their own (every box answered); the windows they open
+// (the login form, Dataform, the document window) go with the test.
+class HostReaderRegressionTest : public FuzzRegressionTest {
+protected:
+    void TearDown() override {
+        setPrompter(&prompts);
+        delete wpformIfLoaded();
+        unloadAllWindows();
+        FuzzRegressionTest::TearDown();
+    }
+};
+
+TEST_F(HostReaderRegressionTest, GatewayReplies) {
+    replay(QStringLiteral("gateway"), [](const QByteArray& b) { fuzzGatewayInput(b); });
+}
+
+TEST_F(HostReaderRegressionTest, HostRecords) {
+    replay(QStringLiteral("host_records"), [](const QByteArray& b) { fuzzHostRecordInput(b); });
+}
+
+TEST_F(HostReaderRegressionTest, LookupLayout) {
+    replay(QStringLiteral("lookup_layout"), [](const QByteArray& b) { fuzzLookupLayoutInput(b); });
+}
+
+TEST_F(HostReaderRegressionTest, DashboardRows) {
+    replay(QStringLiteral("dashboard_rows"), [](const QByteArray& b) { fuzzDashboardInput(b); });
+}
+
+TEST_F(HostReaderRegressionTest, FileDsn) {
+    replay(QStringLiteral("file_dsn"), [](const QByteArray& b) { fuzzFileDsnInput(b); });
+}
+
+TEST_F(HostReaderRegressionTest, DocumentAndWordProcessorLines) {
+    replay(QStringLiteral("document"), [](const QByteArray& b) { fuzzDocumentOrLinesInput(b); });
 }
