@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <algorithm>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -97,6 +99,12 @@ QStringList fileDsnKeywords(const QString& dsnFile) {
         static const QStringList secret = {QStringLiteral("UID"), QStringLiteral("PWD"), QStringLiteral("USER"),
                                            QStringLiteral("PASSWORD"), QStringLiteral("FILEDSN")};
         if (secret.contains(key, Qt::CaseInsensitive)) continue;
+        // A keyword holds none of the characters ODBC keeps out of keywords: "A;PWD=x"
+        // would add a keyword of its own. A NUL would end the connection text there.
+        static const QString notInKeyword = QStringLiteral("[]{}(),;?*=!@");
+        if (line.contains(QChar(0)) ||
+            std::any_of(key.cbegin(), key.cend(), [](QChar c) { return notInKeyword.contains(c); }))
+            continue;
         items << key + QLatin1Char('=') + fileValue(line.mid(eq + 1).trimmed());
     }
     return items;
