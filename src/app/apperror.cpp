@@ -1,8 +1,15 @@
 #include "app/apperror.h"
 
 AppError::AppError(int n, QString desc, QString src)
-    : number(n), description(desc.isEmpty() ? standardErrorText(n) : std::move(desc)), source(std::move(src)) {
-    whatText = std::to_string(number) + ' ' + description.toStdString();
+    : number(n), description(desc.isEmpty() ? standardErrorText(n) : std::move(desc)), source(std::move(src)) {}
+
+const char* AppError::what() const noexcept {
+    try {
+        whatText = std::to_string(number) + ' ' + description.toStdString();
+    } catch (...) {
+        return "error";
+    }
+    return whatText.c_str();
 }
 
 QString standardErrorText(int number) {

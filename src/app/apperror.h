@@ -25,10 +25,12 @@ struct AppError : std::exception {
     QString source;  // the procedure that raised it, when known
 
     AppError(int n, QString desc = {}, QString src = {});
-    const char* what() const noexcept override { return whatText.c_str(); }
+    // "number description", made when first asked for (errors are made far more often
+    // than their text is read).
+    const char* what() const noexcept override;
 
 private:
-    std::string whatText;
+    mutable std::string whatText;
 };
 
 // The standard description of a run-time number ("Path not found" for 76, ...).

@@ -98,13 +98,14 @@ bool Operation::step(const std::function<void()>& fn) {
     if (endedFlag) return false;
     // A failure cured by Retry is no failure of the operation: what was trapped before
     // this step (a failure passed over with Ignore) stays the last one.
-    const AppError before = last;
+    std::optional<AppError> before;
     for (;;) {
         try {
             fn();
-            last = before;
+            if (before) last = *before;
             return true;
         } catch (...) {
+            if (!before) before = last;
             last = toAppError(std::current_exception());
         }
         Recovery r = Recovery::Report;
@@ -134,6 +135,17 @@ bool Operation::step(const std::function<void()>& fn) {
             return false;
         }
     }
+}
+
+bool Operation::stepAfterFailure(std::exception_ptr failure, const std::function<void()>& fn) {
+    bool first = true;
+    return step([&] {
+        if (first) {
+            first = false;
+            std::rethrow_exception(failure);
+        }
+        fn();
+    });
 }
 
 bool Operation::steps(std::initializer_list<std::function<void()>> fns) {

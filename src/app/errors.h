@@ -5,6 +5,7 @@
 #include "app/apperror.h"
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -53,6 +54,20 @@ public:
     bool step(const std::function<void()>& fn);
     // Runs steps in order until one ends the operation; true when all ran.
     bool steps(std::initializer_list<std::function<void()>> fns);
+    // step() for the steps that run for nearly every piece of host text: fn runs at once,
+    // and only a failure goes through the step runner (its Retry runs fn again).
+    template <class Fn>
+    bool quickStep(Fn&& fn) {
+        if (endedFlag) return false;
+        try {
+            fn();
+            return true;
+        } catch (...) {
+            return stepAfterFailure(std::current_exception(), fn);
+        }
+    }
+    // The step runner for a step whose first run failed with failure.
+    bool stepAfterFailure(std::exception_ptr failure, const std::function<void()>& fn);
 
     bool ended() const { return endedFlag; }
     bool aborted() const { return abortedFlag; }
@@ -68,6 +83,19 @@ private:
     bool abortedFlag = false;
     AppError last{0, QStringLiteral(" ")};
 };
+
+// A step of an operation named name that runs for nearly every piece of host text: fn
+// runs at once, and the operation is made only when fn fails (Operation::quickStep).
+// False when the operation ended (Abort or End).
+template <class Fn>
+bool guardedStep(const QString& name, Fn&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        return Operation(name).stepAfterFailure(std::current_exception(), fn);
+    }
+}
 
 // Turns any exception into an AppError (std::bad_alloc is 7, anything else 5).
 AppError toAppError(std::exception_ptr e);

@@ -9,18 +9,19 @@
 
 // The first pat in hay at or after from, or -1. For the short patterns of the receive
 // road (an escape sequence head) on short or long texts: it costs no set-up per call,
-// unlike QByteArray::indexOf with a text pattern.
-inline qsizetype findText(QByteArrayView hay, QByteArrayView pat, qsizetype from = 0) {
+// unlike QByteArray::indexOf with a text pattern. The search runs from byte anchor of
+// pat (choose a byte that is rare in host text).
+inline qsizetype findText(QByteArrayView hay, QByteArrayView pat, qsizetype from = 0, qsizetype anchor = 0) {
     if (from < 0) from = 0;
     const qsizetype n = hay.size(), m = pat.size();
     if (m == 0) return from <= n ? from : -1;
     const char* d = hay.data();
-    const char first = pat.front();
-    for (qsizetype i = from; i + m <= n;) {
-        const void* hit = std::memchr(d + i, first, size_t(n - m + 1 - i));
+    const char key = pat.at(anchor);
+    for (qsizetype i = from + anchor; i + (m - anchor) <= n;) {
+        const void* hit = std::memchr(d + i, key, size_t(n - (m - anchor) + 1 - i));
         if (!hit) return -1;
         i = static_cast<const char*>(hit) - d;
-        if (std::memcmp(d + i + 1, pat.data() + 1, size_t(m - 1)) == 0) return i;
+        if (std::memcmp(d + i - anchor, pat.data(), size_t(m)) == 0) return i - anchor;
         ++i;
     }
     return -1;
@@ -35,9 +36,11 @@ public:
         f.set[1] = b < 0 ? a : char(b);
         return f;
     }
-    static ForwardFind text(QByteArray pattern) {
+    // anchor: the byte of pattern that the search looks for first (see findText).
+    static ForwardFind text(QByteArray pattern, qsizetype anchor = 0) {
         ForwardFind f;
         f.pat = std::move(pattern);
+        f.anchor = anchor;
         return f;
     }
 
@@ -78,7 +81,7 @@ public:
 private:
     qsizetype search(const QByteArray& buf, qsizetype start) const {
         if (start >= buf.size()) return -1;
-        if (!pat.isEmpty()) return findText(buf, pat, start);
+        if (!pat.isEmpty()) return findText(buf, pat, start, anchor);
         const char* d = buf.constData();
         const qsizetype n = buf.size();
         if (set[0] == set[1]) {
@@ -92,6 +95,7 @@ private:
 
     char set[2] = {0, 0};
     QByteArray pat;
+    qsizetype anchor = 0;
     qsizetype lastFrom = -1;
     qsizetype lastHit = -1;
     qsizetype scannedTo = 0;

@@ -157,7 +157,10 @@ void receiveText(const QByteArray& text) {
 
     if (!op.step([&] {
             scan.check(e.HOLDTEXT);
-            e.HOLDTEXT += text;
+            if (e.HOLDTEXT.isEmpty())
+                e.HOLDTEXT = text;  // shared, not copied
+            else
+                e.HOLDTEXT += text;
             scan.note(e.HOLDTEXT);
         }))
         return;
@@ -182,12 +185,14 @@ void receiveText(const QByteArray& text) {
             }))
             return;
         if (!op.step([&] {
-                QByteArray slice = e.HOLDTEXT;
-                slice.replace("sHiT", "");
-                e.HOLDTEXT.clear();
+                QByteArray slice = std::exchange(e.HOLDTEXT, QByteArray());
+                if (slice.contains("sHiT")) slice.replace("sHiT", "");
                 scan.reset();
                 if (linkHandoverTap()) linkHandoverTap()(slice);
-                e.receivebuffer += slice;
+                if (e.receivebuffer.isEmpty())
+                    e.receivebuffer = std::move(slice);
+                else
+                    e.receivebuffer += slice;
             }))
             return;
         e.receiveidle = 0;

@@ -46,7 +46,7 @@ struct ReceiveRoad {
     ForwardFind escH = ForwardFind::text(QByteArrayLiteral("\x1bH"));
     ForwardFind eot = ForwardFind::anyOf(4);
     ForwardFind eotEtx = ForwardFind::anyOf(4, 3);
-    ForwardFind sessionCmd = ForwardFind::text(QByteArrayLiteral("ENTERSESSIONCOMMAND:"));
+    ForwardFind sessionCmd = ForwardFind::text(QByteArrayLiteral("ENTERSESSIONCOMMAND:"), 19);  // from its ":"
     // What the last call left, to tell an appended buffer from a replaced one.
     qsizetype leftSize = -1;
     QByteArray leftHead;

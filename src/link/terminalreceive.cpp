@@ -134,9 +134,9 @@ void terminalreceive() {
         return Recovery::Next;
     });
     enum class Flow { Go, Jump, End };
-    auto run = [&](const std::function<void()>& fn) {
+    auto run = [&](auto&& fn) {
         jump = false;
-        if (!op.step(fn)) return Flow::End;
+        if (!op.quickStep(fn)) return Flow::End;
         return jump ? Flow::Jump : Flow::Go;
     };
 

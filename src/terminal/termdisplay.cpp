@@ -13,32 +13,7 @@
 #include <QApplication>
 #include <QPointer>
 
-#include <exception>
-
 namespace {
-// Runs fn under the error reporter of the procedure name. The steps here run for nearly
-// every piece of host text, so the reporter is set up only when fn fails: the failure
-// is reported then, and Retry runs fn again, as a step of the reporter would.
-template <class Fn>
-void guarded(const QString& name, Fn&& fn) {
-    std::exception_ptr failure;
-    try {
-        fn();
-        return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    bool first = true;
-    Operation op(name);
-    op.step([&] {
-        if (first) {
-            first = false;
-            std::rethrow_exception(failure);
-        }
-        fn();
-    });
-}
-
 QPointer<TermWind>& instance() {
     static QPointer<TermWind> t;
     return t;
@@ -76,7 +51,7 @@ void resetTermwind() {
 }
 
 void DisplayTerm(const QByteArray& text) {
-    guarded(QStringLiteral("DisplayTerm"), [&] { termwind()->write(text); });
+    guardedStep(QStringLiteral("DisplayTerm"), [&] { termwind()->write(text); });
 }
 
 void GetTerm(QByteArray& text) {
@@ -130,7 +105,7 @@ QByteArray readScreen(TermWind* display, int row, int column, int length) {
 }
 
 void SetVideoDisplayStyle() {
-    guarded(QStringLiteral("SetVideoDisplayStyle"), [&] {
+    guardedStep(QStringLiteral("SetVideoDisplayStyle"), [&] {
         EMULMAIN& e = emul();
         const QByteArray& w = e.worktext;
         if (w.size() < 3) return;

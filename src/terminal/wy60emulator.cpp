@@ -165,7 +165,7 @@ bool Interpreter::run() {
     for (;;) {
         Next n = Next::End;
         bool failed = false;
-        const bool goOn = op.step([&] {
+        const bool goOn = op.quickStep([&] {
             failed = true;
             n = pass();
             if (n == Next::TextOutput) n = textOutput();

@@ -136,6 +136,18 @@ static const VTermScreenCallbacks screenCallbacks = {
     &TermScreenCallbacks::pushline,
     nullptr,  // sb_popline
 };
+// Without a history: libvterm then does not make up the cells of every row that
+// scrolls off the top (the greater part of a scroll's cost).
+static const VTermScreenCallbacks screenCallbacksNoHistory = {
+    &TermScreenCallbacks::damage,
+    &TermScreenCallbacks::moverect,
+    &TermScreenCallbacks::movecursor,
+    &TermScreenCallbacks::settermprop,
+    nullptr,  // bell
+    nullptr,  // resize
+    nullptr,  // sb_pushline
+    nullptr,  // sb_popline
+};
 
 TermScreen::TermScreen(int rows, int columns) {
     nRows = std::max(1, rows);
@@ -145,7 +157,7 @@ TermScreen::TermScreen(int rows, int columns) {
     vterm_output_set_callback(vt, &TermScreenCallbacks::output, this);
     vscreen = vterm_obtain_screen(vt);
     vstate = vterm_obtain_state(vt);
-    vterm_screen_set_callbacks(vscreen, &screenCallbacks, this);
+    vterm_screen_set_callbacks(vscreen, &screenCallbacksNoHistory, this);
     vterm_screen_reset(vscreen, 1);
     run.reserve(512);
 }
@@ -403,8 +415,10 @@ QByteArray TermScreen::rowText(int row) const {
 }
 
 void TermScreen::setScrollbackRows(int rows) {
+    flushText();
     historyLimit = std::max(0, rows);
     while (qsizetype(history.size()) > historyLimit) history.pop_front();
+    vterm_screen_set_callbacks(vscreen, historyLimit > 0 ? &screenCallbacks : &screenCallbacksNoHistory, this);
 }
 
 QByteArray TermScreen::historyText() const {
