@@ -74,6 +74,8 @@ void ReceiveRoad::resetAll() {
     resetScans();
     pos = 0;
     dataTo = 0;
+    unfinishedTail = -1;
+    telnet.reset();
     leftSize = -1;
     leftHead.clear();
     ++generation;
@@ -87,12 +89,17 @@ void ReceiveRoad::sync(const QByteArray& buf) {
         resetScans();
         dataTo = 0;
     }
+    if (buf.size() != leftSize) unfinishedTail = -1;  // more text: the command may be whole now
 }
 
 void ReceiveRoad::compact(QByteArray& buf) {
     if (pos > buf.size()) pos = buf.size();
+    const bool tailKnown = unfinishedTail == buf.size();
     if (pos > 0) {
-        buf.remove(0, pos);
+        if (pos == buf.size())
+            buf.clear();
+        else
+            buf.remove(0, pos);
         esc.shift(pos);
         escH.shift(pos);
         eot.shift(pos);
@@ -103,6 +110,7 @@ void ReceiveRoad::compact(QByteArray& buf) {
     }
     leftSize = buf.size();
     leftHead = buf.left(16);
+    unfinishedTail = tailKnown ? buf.size() : -1;
 }
 
 ReceiveRoad& receiveRoad() {
@@ -167,20 +175,31 @@ qsizetype nextToken(QByteArray& buf, ReceiveRoad& r) {
         bool cutShort = false;  // the token stops before a Telnet command still arriving
         const QByteArrayView token(buf.constData() + r.pos, len);
         // A transparent capture takes the host's bytes as they are, Telnet commands included.
-        const bool raw = e.printtransparent == 1 || token.startsWith("\x1b" "d#") || token.contains("\x1b[?5i");
-        if (!raw) {
-            const qsizetype from = qMax(r.pos, r.dataTo);
-            const void* hit = from < end ? std::memchr(buf.constData() + from, char(telnet::IAC), size_t(end - from)) : nullptr;
-            if (hit) {
-                const qsizetype q = static_cast<const char*>(hit) - buf.constData();
-                if (telnetInText(buf, r, q)) {
+        // (ESC can stand inside a token only behind ESC "A14".)
+        const bool raw = e.printtransparent == 1 || token.startsWith("\x1b" "d#") || token.startsWith("\x1b[?5i") ||
+                         (token.startsWith("\x1b" "A14") && token.contains("\x1b[?5i"));
+        if (!raw && r.dataTo < end) {
+            if (r.unfinishedTail == buf.size()) {
+                // the text from dataTo on is a Telnet command still arriving: the token
+                // stops before it and goes on after it
+                end = r.dataTo;
+                cutShort = true;
+                if (end <= r.pos) return 0;
+            } else {
+                const qsizetype from = qMax(r.pos, r.dataTo);
+                const void* hit = std::memchr(buf.constData() + from, char(telnet::IAC), size_t(end - from));
+                if (!hit) {
+                    r.dataTo = end;
+                } else {
+                    // The commands come out of the rest of the text in one pass; the token
+                    // is then cut again from the text as it stands.
+                    const qsizetype q = static_cast<const char*>(hit) - buf.constData();
+                    const bool unfinished = telnetInText(buf, r, q) >= 0;
                     if (r.generation != generation) return 0;  // a new session emptied the buffer
-                    r.resetScans();  // the text closed up: cut it again
+                    r.unfinishedTail = unfinished ? buf.size() : -1;
+                    r.resetScans();
                     continue;
                 }
-                end = q;
-                cutShort = true;
-                if (end == r.pos) return 0;
             }
         }
         // Terminal mode: the network may have cut a sequence; its rest comes with the next read.

@@ -4,6 +4,7 @@
 #include "link/bytescan.h"
 
 #include <QByteArray>
+#include <bitset>
 #include <functional>
 
 // Largest text the road keeps waiting for its end: a held HOLDTEXT (waiting for ESC "ZZ"
@@ -22,6 +23,13 @@ namespace telnet {
 constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
 constexpr unsigned char IS = 0, TTYPE = 24;
 }  // namespace telnet
+
+// The Telnet options in force on the link, as far as our answers made them: options we
+// said WILL to, options the host performs after our DO, and the requests we refused.
+struct TelnetOptions {
+    std::bitset<256> us, him, refusedUs, refusedHim;
+    void reset();
+};
 
 // Cuts the next host token off the front of buffer into worktext and returns it.
 // start: the position after which the next ESC and RS are looked for (callers pass 1);
@@ -42,6 +50,10 @@ struct ReceiveRoad {
     // last call kept one back.
     bool holdPieces = true;
     bool heldPiece = false;
+    // The size of the buffer when its tail (from dataTo) was found to be a Telnet command
+    // still arriving; -1 when none is known.
+    qsizetype unfinishedTail = -1;
+    TelnetOptions telnet;
     ForwardFind esc = ForwardFind::anyOf(27);
     ForwardFind escH = ForwardFind::text(QByteArrayLiteral("\x1bH"));
     ForwardFind eot = ForwardFind::anyOf(4);
@@ -80,10 +92,12 @@ bool unfinishedWyse(const QByteArray& buf, qsizetype pos, qsizetype end);
 // the head is not complete yet (it stays in the buffer for the next call).
 bool telnetNegotiate(const QByteArray& buf, ReceiveRoad& r);
 
-// The Telnet command at q (buf[q] is IAC) inside host text: answered and removed from
-// buf; IAC IAC leaves one data byte 255 (and r.dataTo moves past it). Returns false when
-// the command has not all arrived (buf is unchanged).
-bool telnetInText(QByteArray& buf, ReceiveRoad& r, qsizetype q);
+// Takes the Telnet commands out of host text from q (buf[q] is IAC) on, in one pass over
+// the rest of buf: each IAC IAC becomes one data byte 255, every other complete command is
+// removed and answered. It stops before a command that has not all arrived and before a
+// sequence that may start a transparent print capture (whose bytes are taken as they
+// are); r.dataTo is set there. Returns the position of the unfinished command, or -1.
+qsizetype telnetInText(QByteArray& buf, ReceiveRoad& r, qsizetype q);
 
 // Takes off the front of typeahead what the host echoed: the token (as the interpreter
 // left it) from its fifth character on.

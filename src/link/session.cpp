@@ -190,6 +190,7 @@ void tconnect(int n, const QString& host, int port) {
         if (!s) throw AppError(91, QStringLiteral("Object variable not set"));
         if (port < 1 || port > 65535)
             throw AppError(HostSession::ConnectFailed, QStringLiteral("Port %1 is not a valid port").arg(port));
+        receiveRoad().telnet.reset();  // a new link negotiates afresh
         tconnectRunning = true;
         struct Running {
             ~Running() { tconnectRunning = false; }

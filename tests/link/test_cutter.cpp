@@ -211,3 +211,38 @@ TEST_F(CutterTest, HostileInputStaysBounded) {
         emul().receivebuffer.clear();
     }
 }
+
+// Host data is binary-clean: however many data bytes 255 (IAC IAC) and commands the text
+// holds, one pass over it takes them all out, up to a command still arriving or the start
+// of a transparent print capture (whose bytes stay as they came).
+TEST_F(CutterTest, TelnetCommandsLeaveTheTextInOnePass) {
+    QByteArray text, clean;
+    for (int i = 0; i < 20000; ++i) {
+        text += i % 7 == 0 ? QByteArray("a\xff\xf1" "b\xff\xff", 6) : QByteArray("ab\xff\xff", 4);
+        clean += QByteArray("ab\xff", 3);
+    }
+    struct Row {
+        const char* name;
+        QByteArray tail, cleanTail;
+        qsizetype unfinishedFrom;  // -1: none
+    };
+    const QByteArray capture = bytes("\\e[?5i\\x12\\xff\\xffq");
+    const QList<Row> rows = {
+        {"to the end", "", "", -1},
+        {"up to a command still arriving", bytes("z\\xff\\xfa\\x18\\x01"), bytes("z\\xff\\xfa\\x18\\x01"), 1},
+        {"up to a transparent capture", capture, capture, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReceiveRoad r;
+        QByteArray buf = "x" + text + row.tail;
+        const qsizetype at = telnetInText(buf, r, buf.indexOf(char(0xff)));
+        EXPECT_EQ(buf, "x" + clean + row.cleanTail);
+        EXPECT_EQ(at, row.unfinishedFrom < 0 ? -1 : 1 + clean.size() + row.unfinishedFrom);
+        EXPECT_EQ(r.dataTo, row.tail.isEmpty() ? buf.size() : 1 + clean.size() + (row.unfinishedFrom < 0 ? 0 : 1));
+    }
+    // Through the road in one read: every 255 reaches the terminal once.
+    emul().receivebuffer = text;
+    terminalreceive();
+    EXPECT_EQ(tokensJoined(), clean);
+}
