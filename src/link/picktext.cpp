@@ -74,6 +74,9 @@ void ReceiveRoad::resetAll() {
     resetScans();
     pos = 0;
     dataTo = 0;
+    heldText = false;
+    tokenOpen = false;
+    cutOpen = false;
     unfinishedTail = -1;
     telnet.reset();
     leftSize = -1;
@@ -172,7 +175,7 @@ qsizetype nextToken(QByteArray& buf, ReceiveRoad& r) {
         const qsizetype len = pickLength(buf, r);
         if (len <= 0) return 0;
         qsizetype end = r.pos + len;
-        bool cutShort = false;  // the token stops before a Telnet command still arriving
+        r.cutOpen = end == buf.size();
         const QByteArrayView token(buf.constData() + r.pos, len);
         // A transparent capture takes the host's bytes as they are, Telnet commands included.
         // (ESC can stand inside a token only behind ESC "A14".)
@@ -183,7 +186,7 @@ qsizetype nextToken(QByteArray& buf, ReceiveRoad& r) {
                 // the text from dataTo on is a Telnet command still arriving: the token
                 // stops before it and goes on after it
                 end = r.dataTo;
-                cutShort = true;
+                r.cutOpen = true;
                 if (end <= r.pos) return 0;
             } else {
                 const qsizetype from = qMax(r.pos, r.dataTo);
@@ -203,12 +206,18 @@ qsizetype nextToken(QByteArray& buf, ReceiveRoad& r) {
             }
         }
         // Terminal mode: the network may have cut a sequence; its rest comes with the next read.
-        if (e.guimode == 0 && r.holdPieces && (cutShort || end == buf.size())) {
-            qsizetype from = unfinishedWyse(buf, r.pos, end) ? r.pos : textHeldFrom(buf, r.pos, end);
-            if (from >= 0 && end - from <= MaxHeldSequence) {
-                r.heldPiece = true;
-                if (from == r.pos) return 0;
-                end = from;  // what comes before the piece goes now
+        if (e.guimode == 0 && r.cutOpen) {
+            if (unfinishedWyse(buf, r.pos, end)) {
+                if (end - r.pos <= MaxHeldSequence) return 0;
+            } else if (!r.releaseText) {
+                const char head = buf.at(r.pos);
+                const bool continues = r.tokenOpen && head != ESC && head != RS;
+                const qsizetype from = textHeldFrom(buf, r.pos, end, continues);
+                if (from >= 0 && end - from <= MaxHeldSequence) {
+                    r.heldText = true;
+                    if (from == r.pos) return 0;
+                    end = from;  // what comes before the piece goes now
+                }
             }
         }
         return end - r.pos;

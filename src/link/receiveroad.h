@@ -45,11 +45,18 @@ struct ReceiveRoad {
     // The bytes before dataTo are host data: Telnet commands have been taken out of
     // them and each IAC IAC made one byte 255, so an IAC there is never read again.
     qsizetype dataTo = 0;
-    // Terminal mode: whether a piece the network may have cut is kept back for the
-    // next read (off while the release timer hands such a piece on), and whether the
-    // last call kept one back.
-    bool holdPieces = true;
-    bool heldPiece = false;
+    // Terminal mode: text at the end of the host's output that shows differently once
+    // more follows (the character that reaches a row's end, reverse text on the label
+    // rows) is kept back for the next read, and goes on when the release timer runs
+    // (releaseText). heldText: the last call kept such text back. An unfinished Wyse
+    // sequence always waits for its rest (bounded by MaxHeldSequence), never for a clock.
+    bool releaseText = false;
+    bool heldText = false;
+    // Terminal mode: the last token handed to the interpreter ran to the end of the text
+    // that had arrived, so text at the head of the next read belongs to it.
+    bool tokenOpen = false;
+    // Set by nextToken: the token it gave runs to the end of the text that has arrived.
+    bool cutOpen = false;
     // The size of the buffer when its tail (from dataTo) was found to be a Telnet command
     // still arriving; -1 when none is known.
     qsizetype unfinishedTail = -1;

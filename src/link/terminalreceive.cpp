@@ -26,7 +26,7 @@
 
 namespace {
 
-void armPieceRelease();
+void armTextRelease(bool on);
 
 // Host grid numbers that a grid control can have.
 constexpr int MaxGridNumber = 3000;
@@ -52,34 +52,49 @@ void gridCell(const QByteArray& token) {
 int callDepth = 0;
 unsigned long long callCount = 0;
 
-// A piece kept back for the next read (terminal mode) goes on as it stands when no
-// read follows soon: the host may be waiting for the operator after it.
-constexpr int PieceReleaseMs = 150;
+// Text kept back for the next read (terminal mode) because more of it would show
+// differently goes on as it stands when no read follows soon: the host may be waiting
+// for the operator after it. (An unfinished sequence is never released by the clock.)
+constexpr int TextReleaseMs = 150;
 
-void releasePiece() {
+void releaseText() {
     EMULMAIN& e = emul();
     ReceiveRoad& r = receiveRoad();
     if (e.receivebuffer.isEmpty()) return;
     if (callDepth > 0 || e.receiveidle != 1) {
-        armPieceRelease();  // a hand-over is running: it may complete the piece itself
+        armTextRelease(true);  // a hand-over is running: it may complete the text itself
         return;
     }
-    r.holdPieces = false;
+    r.releaseText = true;
     e.receiveidle = 0;
+    struct Restore {
+        ~Restore() {
+            emul().receiveidle = 1;
+            receiveRoad().releaseText = false;
+        }
+    } restore;
     terminalreceive();
-    e.receiveidle = 1;
-    r.holdPieces = true;
 }
 
-void armPieceRelease() {
+QTimer* textReleaseTimer(bool create) {
     static QPointer<QTimer> timer;
-    if (!timer) {
+    if (!timer && create && QCoreApplication::instance()) {
         timer = new QTimer(QCoreApplication::instance());
+        timer->setObjectName(QStringLiteral("textReleaseTimer"));
         timer->setSingleShot(true);
-        timer->setInterval(PieceReleaseMs);
-        QObject::connect(timer, &QTimer::timeout, timer, [] { releasePiece(); });
+        timer->setInterval(TextReleaseMs);
+        QObject::connect(timer, &QTimer::timeout, timer, [] { releaseText(); });
     }
-    timer->start();
+    return timer;
+}
+
+void armTextRelease(bool on) {
+    if (QTimer* t = textReleaseTimer(on)) {
+        if (on)
+            t->start();
+        else
+            t->stop();
+    }
 }
 
 }  // namespace
@@ -116,13 +131,13 @@ void terminalreceive() {
     EMULMAIN& e = emul();
     ReceiveRoad& r = receiveRoad();
     r.sync(e.receivebuffer);
-    r.heldPiece = false;
+    r.heldText = false;
     struct Exit {
         ReceiveRoad& r;
         ~Exit() {
             r.compact(emul().receivebuffer);
             --callDepth;
-            if (r.heldPiece) armPieceRelease();
+            armTextRelease(r.heldText);
         }
     } exitGuard{r};
 
@@ -199,6 +214,11 @@ void terminalreceive() {
         const bool literal = r.pos < r.dataTo;
         e.worktext = buf.mid(r.pos, len);
         r.pos += len;
+        // Terminal mode: the read before ended inside the last token, and this one is its
+        // rest (a token ends only at an ESC or an RS).
+        const TokenReads reads{r.tokenOpen && e.guimode == 0 && e.worktext.at(0) != '\x1b' && e.worktext.at(0) != '\x1e',
+                               r.cutOpen};
+        r.tokenOpen = false;
 
         if (e.worktext.startsWith("\x1bHL")) {
             if (run([&] { gridCell(e.worktext); }) == Flow::End) return;
@@ -224,7 +244,7 @@ void terminalreceive() {
         // (A token whose front the print capture took, the end of transparent printing,
         // is not joined: what follows it would otherwise show the previous token again.)
         if (!e.worktext.isEmpty() && uchar(e.worktext.at(0)) > 31 && e.listactive == 0 && e.termecho == 0 &&
-            e.worktext.size() == cutSize)
+            e.worktext.size() == cutSize && !reads.continues)
             e.worktext.prepend(previous);
         previous = e.worktext;
         if (linkTokenTap()) linkTokenTap()(e.worktext);
@@ -237,10 +257,12 @@ void terminalreceive() {
             }
         }
         switch (run([&] {
-            if (e.guimode == 1)
+            if (e.guimode == 1) {
                 guiemulator();
-            else
-                wy60emulator();
+            } else {
+                wy60emulator(reads);
+                r.tokenOpen = reads.open;
+            }
         })) {
         case Flow::End: return;
         case Flow::Jump: skipHead = true; continue;

@@ -7,8 +7,16 @@
 class QUrl;
 class TermWind;
 
-// Interprets the token in worktext and writes it to the terminal control.
-void wy60emulator();
+// Where a token lies in the host's output as the reads cut it. continues: it is the
+// rest of the last token (the output read before ended inside that one); open: it runs to
+// the end of the output read so far, so the next read may bring its rest.
+struct TokenReads {
+    bool continues = false;
+    bool open = false;
+};
+// Interprets the token in worktext and writes it to the terminal control. The rest of an
+// open token is interpreted as the whole token is when it arrives in one read.
+void wy60emulator(TokenReads reads = {});
 // Writes text (with ANSI sequences) at the terminal's cursor.
 void DisplayTerm(const QByteArray& text);
 // The terminal's whole screen text, rows padded to full width and joined with CR LF.
@@ -37,8 +45,9 @@ void SetVideoDisplayStyle();
 // would be shown differently once more of it follows: from its start for reverse-video
 // text on the label rows (one label however it arrives), from its last character for
 // text that ends exactly at the end of a row (the wrapping rule treats a text longer
-// than the row apart). -1 when all of buf[pos, end) can be shown now.
-qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end);
+// than the row apart). -1 when all of buf[pos, end) can be shown now. continues: the text
+// is the rest of the last token (see TokenReads).
+qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end, bool continues);
 
 // The answer to the host's identity query ESC SP: "QPT" in GUI mode or with dashdefault
 // 1, else "QPM"; "V" and the program's version when hostversion is 1 or more; CR.

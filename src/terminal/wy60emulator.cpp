@@ -49,6 +49,7 @@ bool isLabelKey(char k) { return (k >= '0' && k <= ';') || (k >= 'P' && k <= '['
 // The Wyse graphics characters of linedrawtable turned into their PC codes, pair 1
 // first; with shifted, also the shifted forms (code + 64).
 void translateGraphics(QByteArray& w, bool shifted) {
+    if (w.isEmpty()) return;
     const auto& t = emul().linedrawtable;
     for (int c = 1; c <= 11; ++c) {
         const char pc = char(t[1][c]);
@@ -73,11 +74,70 @@ void setAddressedCursor(int row, int column) {
     t->screen().setCursor(row, column);
 }
 
+// The graphics translation a pass applied to its text: none, the plain Wyse characters
+// only (after ESC "H" STX in the pass), or the plain and the shifted ones (graphics on
+// when the pass began).
+enum class Translation { None, Plain, Shifted };
+
+// The last token, when the host's output read so far ended inside it: how its last pass
+// left it, so that text at the head of the next read is taken as the rest of that pass,
+// as it is when the whole token arrives in one read.
+struct OpenToken {
+    bool valid = false;
+    // Text: the last pass went through text output; Dropped: its sequence dropped the
+    // whole token, so the rest is dropped too.
+    enum class End { Text, Dropped, Other } end = End::Other;
+    bool midPass = false;     // the pass began with text before the rest (its start steps are past)
+    bool escHead = false;     // the pass began with ESC (no cut before a CR)
+    Translation translation = Translation::None;
+    bool wroteText = false;   // the pass wrote text: an LF that follows is inside it
+    bool rowTakenWhole = false;  // its text went to a row begun by wrapping, which is filled to its end
+    // The token as it arrived, when it may be interpreted again: a SUB in its rest
+    // clears the screen before anything of the token is shown. Empty otherwise.
+    QByteArray raw;
+    int graphicsBefore = 0;   // graphicsmode when the token began
+};
+
+OpenToken& openToken() {
+    static OpenToken o;
+    return o;
+}
+
+// Longest token kept to be interpreted again with its rest.
+constexpr qsizetype MaxReplayedToken = 4096;
+
+// Whether a token may be interpreted again from its start once a SUB has cleared the
+// screen: it changes nothing but the screen and the terminal's own state (no replies,
+// print controls, host commands, paths or column changes) and holds no control that
+// acts on the token as a whole.
+bool replayable(QByteArrayView t) {
+    if (t.size() > MaxReplayedToken) return false;
+    if (t.startsWith(ESC)) {
+        if (t.size() < 2) return false;
+        switch (t.at(1)) {
+        case '=': case 'a': case 'G': case '(': case ')': case 'T': case 't': case 'Y':
+        case 'E': case 'R': case 'W': case ';': case '+': case '*': case 'r': break;
+        case 'H':
+            if (t.size() < 3 || (t.at(2) != STX && t.at(2) != ETX)) return false;
+            break;
+        default: return false;
+        }
+    }
+    for (const char c : t)
+        if (c == DC2 || c == DC4 || c == SUB || c == BS || c == RS) return false;
+    return true;
+}
+
 class Interpreter {
 public:
-    Interpreter() : e(emul()), w(emul().worktext), t(termwind()) {}
+    // continuing: the token is the rest of the open token (its first pass goes on where
+    // that token's last pass stood).
+    explicit Interpreter(const OpenToken* continuing = nullptr)
+        : e(emul()), w(emul().worktext), t(termwind()), continuing(continuing) {}
     // False when the call was abandoned (Abort).
     bool run();
+    // How the token's last pass ended, for the next read.
+    OpenToken openState() const;
 
 private:
     enum class Next { Pass, TextOutput, End };
@@ -139,7 +199,7 @@ private:
     void setCursor(int r, int c) { t->screen().setCursor(r, c); }
 
     // The handlers of the screen editing sequences and the host's own sequences.
-    void hostCommands(bool& ended);
+    void hostCommands(bool& stop);
     void accountCapture();
     void printControls();
     void startTransparent(int seqLength);
@@ -158,7 +218,31 @@ private:
     QByteArray& w;
     TermWind* t;
     QByteArray rest;
+
+    // The pass now running, as OpenToken describes it.
+    const OpenToken* continuing;
+    bool firstPass = true;
+    bool passMid = false;
+    bool passEscHead = false;
+    bool passWroteBefore = false;
+    bool passWrote = false;
+    bool passDropped = false;
+    bool passRowWhole = false;
+    Translation passTranslation = Translation::None;
+    OpenToken::End ended = OpenToken::End::Other;
 };
+
+OpenToken Interpreter::openState() const {
+    OpenToken o;
+    o.valid = true;
+    o.end = ended;
+    o.midPass = passMid;
+    o.escHead = passEscHead;
+    o.translation = passTranslation;
+    o.wroteText = passWrote;
+    o.rowTakenWhole = passRowWhole;
+    return o;
+}
 
 bool Interpreter::run() {
     Operation op(QStringLiteral("wy60emulator"));
@@ -185,13 +269,30 @@ bool Interpreter::run() {
 }
 
 Interpreter::Next Interpreter::pass() {
+    // The rest of an open token: its first pass goes on where the token's last pass stood,
+    // so the steps that look at the start of a pass do not apply to it.
+    const OpenToken* cont = firstPass ? continuing : nullptr;
+    firstPass = false;
+    passMid = cont ? cont->midPass || !w.isEmpty() : !w.isEmpty();
+    passEscHead = cont ? cont->escHead : w.startsWith(ESC);
+    passWroteBefore = cont && cont->end == OpenToken::End::Text && cont->wroteText;
+    passWrote = false;
+    passDropped = false;
+    passRowWhole = cont && cont->end == OpenToken::End::Text && cont->rowTakenWhole;
+    passTranslation = cont ? cont->translation : Translation::None;
+    ended = OpenToken::End::Other;
+    const bool atStart = !(cont && cont->midPass);
+
     // 1. NULs
     if (find(Nul) >= 0) w.replace(QByteArray(1, '\0'), QByteArray());
 
     // 2. host commands, drops and the account
-    bool ended = false;
-    hostCommands(ended);
-    if (ended) return Next::End;
+    bool stop = false;
+    hostCommands(stop);
+    if (stop) {
+        if (passDropped) ended = OpenToken::End::Dropped;
+        return Next::End;
+    }
 
     // 3. BS SP BS at column 0
     if (t->cursorColumn() == 0) {
@@ -222,7 +323,7 @@ Interpreter::Next Interpreter::pass() {
     }
 
     // 7. BS at the start
-    if (w.startsWith(BS)) {
+    if (atStart && w.startsWith(BS)) {
         w.remove(0, 1);
         const int c = t->cursorColumn() - 1;
         setCol(c <= 0 ? 0 : c);
@@ -231,7 +332,7 @@ Interpreter::Next Interpreter::pass() {
     }
 
     // 8. VT at the start
-    if (w.startsWith(VT)) {
+    if (atStart && w.startsWith(VT)) {
         w.remove(0, 1);
         const int r = t->cursorRow() - 1;
         setRow(r <= 0 ? 0 : r);
@@ -240,7 +341,9 @@ Interpreter::Next Interpreter::pass() {
     }
 
     // 9. FF
-    if (w.startsWith(FF)) {
+    if (!atStart && w.startsWith(FF)) {
+        hold(0);  // an FF behind earlier text: the token is cut before it
+    } else if (w.startsWith(FF)) {
         w.remove(0, 1);
         const int c = t->cursorColumn();
         if (c < 79) setCol(c + 1);
@@ -251,7 +354,7 @@ Interpreter::Next Interpreter::pass() {
     }
 
     // 10. CR LF at the start
-    if (w.startsWith("\r\n")) {
+    if (atStart && w.startsWith("\r\n")) {
         DisplayTerm(QByteArray(1, LFc));
         setCol(0);
         w.remove(0, 2);
@@ -259,21 +362,29 @@ Interpreter::Next Interpreter::pass() {
     }
 
     // 11. CR at the start
-    if (w.startsWith(CRc)) {
+    if (atStart && w.startsWith(CRc)) {
         setCol(0);
         w.remove(0, 1);
         return Next::Pass;
     }
 
     // 12. CR later in the token
-    if (!w.startsWith(ESC)) {
-        if (const qsizetype p = find(Cr); p > 0) hold(p);
+    if (!passEscHead) {
+        if (const qsizetype p = find(Cr); p > (atStart ? 0 : -1)) hold(p);
     }
 
-    // 13. graphics translation
-    if (e.graphicsmode == 1) {
-        translateGraphics(w, true);
+    // 13. graphics translation (the rest of a pass gets the translation of its pass)
+    if (cont ? cont->translation != Translation::None : e.graphicsmode == 1) {
+        translateGraphics(w, !cont || cont->translation == Translation::Shifted);
         forgetProbes();
+        if (!cont) passTranslation = Translation::Shifted;
+    }
+
+    // The rest of a token whose sequence dropped it whole is dropped with it.
+    if (cont && cont->end == OpenToken::End::Dropped) {
+        w.clear();
+        passDropped = true;
+        return Next::TextOutput;
     }
 
     // 14. embedded GUI switch
@@ -291,7 +402,7 @@ Interpreter::Next Interpreter::pass() {
     return dispatch();
 }
 
-void Interpreter::hostCommands(bool& ended) {
+void Interpreter::hostCommands(bool& stop) {
     if (w.startsWith("\x1bH\x04G")) {
         QPTEvaluations();
         forgetProbes();
@@ -302,12 +413,13 @@ void Interpreter::hostCommands(bool& ended) {
     }
     if (w == "\x1bZZ") {
         w.clear();
-        ended = true;
+        stop = true;
         return;
     }
     if (w.startsWith("\x1bH\x04") && !e.DATAON && !e.MENUSON) {
         w.clear();
-        ended = true;
+        stop = true;
+        passDropped = rest.isEmpty();
         return;
     }
     accountCapture();
@@ -386,7 +498,7 @@ Interpreter::Next Interpreter::dispatch() {
         return Next::TextOutput;
     case '+':
     case '*':
-        DisplayTerm(clearScreen);
+        // ESC "[2J" written to the control and the screen text emptied are one clear here
         t->clearScreen();
         setCursor(0, 0);
         if (w.size() < 6)
@@ -400,6 +512,7 @@ Interpreter::Next Interpreter::dispatch() {
             return Next::End;
         }
         w.clear();
+        passDropped = rest.isEmpty();
         return Next::TextOutput;
     case 'E':
         insertLine();
@@ -424,7 +537,10 @@ Interpreter::Next Interpreter::dispatch() {
         if (third == STX) e.graphicsmode = 1;
         if (third == ETX) e.graphicsmode = 0;
         w.remove(0, 3);
-        if (e.graphicsmode == 1) translateGraphics(w, false);
+        if (e.graphicsmode == 1) {
+            translateGraphics(w, false);
+            if (passTranslation == Translation::None) passTranslation = Translation::Plain;
+        }
         forgetProbes();
         return Next::TextOutput;
     }
@@ -457,6 +573,8 @@ Interpreter::Next Interpreter::dispatch() {
     case 'z': {
         const Next n = labelSequence();
         forgetProbes();
+        // a label sequence with no label key ends the call and its token is dropped
+        if (n == Next::End && rest.isEmpty()) ended = OpenToken::End::Dropped;
         return n;
     }
     case ' ':
@@ -487,7 +605,10 @@ Interpreter::Next Interpreter::dispatch() {
         w.remove(0, 3);
         return Next::TextOutput;
     default:
-        if (dropsWholeToken(c)) w.clear();
+        if (dropsWholeToken(c)) {
+            w.clear();
+            passDropped = rest.isEmpty();
+        }
         return Next::TextOutput;
     }
 }
@@ -509,6 +630,7 @@ void Interpreter::mouseAndOpen() {
         e.commandarg = arg;
         ShellOpenHostPath(arg);
         w.clear();
+        passDropped = rest.isEmpty();
     }
 }
 
@@ -699,8 +821,12 @@ Interpreter::Next Interpreter::textOutput() {
     // 5. wrapping
     const int columns = t->Columns();
     const int col = t->cursorColumn();
-    if (columns < w.size() + col) {
+    if (passRowWhole) {
+        // the rest of a row begun by wrapping, which takes its text up to the last column
+        if (columns - col < w.size()) hold(qMax(0, columns - col));
+    } else if (columns < w.size() + col) {
         const int n = columns - col - 1;
+        passRowWhole = n < 1;
         if (n >= 1) {
             hold(n);
         } else {
@@ -714,11 +840,11 @@ Interpreter::Next Interpreter::textOutput() {
             hold(columns);
         }
     }
-    // 6. LF
+    // 6. LF (a bare LF keeps the column; one behind text of its pass ends a line)
     if (const qsizetype p = find(Lf); p >= 0) {
         const int before = t->cursorColumn();
         DisplayTerm(w.left(p + 1) + CRc);
-        if (p == 0) setCol(before);
+        if (p == 0 && !passWroteBefore) setCol(before);
         w.remove(0, p + 1);
         return Next::Pass;
     }
@@ -726,12 +852,14 @@ Interpreter::Next Interpreter::textOutput() {
     if (const qsizetype p = find(Cr); p >= 1) hold(p + 1);
     // 8. write
     DisplayTerm(w);
+    passWrote = passWroteBefore || !w.isEmpty();
     // 9. what was held back
     if (!rest.isEmpty()) {
         w = rest;
         rest.clear();
         return Next::Pass;
     }
+    ended = passDropped ? OpenToken::End::Dropped : OpenToken::End::Text;
     return Next::End;
 }
 
@@ -783,34 +911,75 @@ bool pieceable(const QByteArray& w) {
 
 }  // namespace
 
-void wy60emulator() {
-    QByteArray& w = emul().worktext;
-    if (w.size() <= PieceLimit || !pieceable(w)) {
-        Interpreter().run();
-        return;
-    }
-    QByteArray remaining = std::move(w);
-    // A token of megabytes (a listing without escapes) lets the message loop run once
-    // per slice, as the receive road does between tokens.
-    qsizetype sinceLoop = 0;
-    quint64 loopRuns = doEventsStats().calls;
-    while (!remaining.isEmpty()) {
-        const qsizetype end = pieceEnd(remaining);
-        emul().worktext = remaining.left(end);
-        remaining.remove(0, end);
-        if (!Interpreter().run()) return;
-        sinceLoop += end;
-        if (doEventsStats().calls != loopRuns) sinceLoop = 0;  // it ran meanwhile
-        if (sinceLoop >= LoopSlice && !remaining.isEmpty()) {
-            DoEvents();
-            sinceLoop = 0;
+void wy60emulator(TokenReads reads) {
+    EMULMAIN& e = emul();
+    QByteArray& w = e.worktext;
+    OpenToken& open = openToken();
+    OpenToken cont;
+    const bool continues = reads.continues && open.valid;
+    if (continues) cont = std::move(open);
+    open.valid = false;
+
+    // The token as it arrived (with the part of it that came before, for its rest), kept
+    // while it may be interpreted again.
+    QByteArray raw;
+    int graphicsBefore = e.graphicsmode;
+    if (continues && cont.end == OpenToken::End::Text && !cont.raw.isEmpty()) {
+        if (w.contains(SUB) && replayable(cont.raw)) {
+            // A SUB clears the screen before any of its token is shown: the whole token
+            // is interpreted again from its start.
+            w.prepend(cont.raw);
+            e.graphicsmode = cont.graphicsBefore;
+            cont.valid = false;
+        } else if (reads.open && cont.raw.size() + w.size() <= MaxReplayedToken) {
+            raw = cont.raw + w;
+            graphicsBefore = cont.graphicsBefore;
         }
-        loopRuns = doEventsStats().calls;
+    } else if (reads.open && !cont.valid && w.size() <= MaxReplayedToken) {
+        raw = w;  // shared; whether it may be interpreted again is asked only when a SUB comes
+    }
+    const OpenToken* continuing = cont.valid ? &cont : nullptr;
+
+    // The rest of a dropped token is dropped whole however long it is.
+    const bool whole = continuing && continuing->end == OpenToken::End::Dropped;
+    if (w.size() <= PieceLimit || whole || !pieceable(w)) {
+        Interpreter in(continuing);
+        if (!in.run()) return;
+        if (reads.open) open = in.openState();
+    } else {
+        QByteArray remaining = std::move(w);
+        // A token of megabytes (a listing without escapes) lets the message loop run once
+        // per slice, as the receive road does between tokens.
+        qsizetype sinceLoop = 0;
+        quint64 loopRuns = doEventsStats().calls;
+        while (!remaining.isEmpty()) {
+            const qsizetype end = pieceEnd(remaining);
+            e.worktext = remaining.left(end);
+            remaining.remove(0, end);
+            Interpreter in(continuing);
+            continuing = nullptr;
+            if (!in.run()) return;
+            if (remaining.isEmpty() && reads.open) open = in.openState();
+            sinceLoop += end;
+            if (doEventsStats().calls != loopRuns) sinceLoop = 0;  // it ran meanwhile
+            if (sinceLoop >= LoopSlice && !remaining.isEmpty()) {
+                DoEvents();
+                sinceLoop = 0;
+            }
+            loopRuns = doEventsStats().calls;
+        }
+    }
+    if (open.valid) {
+        open.raw = std::move(raw);
+        open.graphicsBefore = graphicsBefore;
     }
 }
 
-qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end) {
+qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end, bool continues) {
     if (end <= pos) return -1;
+    const OpenToken& open = openToken();
+    if (continues && open.valid && open.end == OpenToken::End::Dropped) return -1;  // not shown at all
+    bool rowWhole = continues && open.valid && open.end == OpenToken::End::Text && open.rowTakenWhole;
     TermWind* t = termwind();
     const EMULMAIN& e = emul();
     const char* d = buf.constData();
@@ -830,6 +999,7 @@ qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end) {
         if (ch == CRc || ch == LFc) {
             c = 0;
             from = i + 1;
+            rowWhole = false;
         } else if (ch < 32) {
             return -1;  // other controls move the cursor their own way
         }
@@ -838,7 +1008,16 @@ qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end) {
     const qsizetype cols = t->Columns();
     if (len == 0 || cols <= 0) return -1;
     if (c < 0) c = 0;
-    // Where the wrapping of text output leaves the cursor.
+    // Where the wrapping of text output leaves the cursor, and whether the last piece
+    // was written because it fitted (more text behind it would have wrapped one
+    // character sooner); a piece taken whole at the start of a new row is the same
+    // however much follows.
+    bool fitted = false;
+    if (rowWhole) {
+        const qsizetype fill = qMin(len, qMax<qsizetype>(0, cols - c));
+        c += fill;
+        len -= fill;
+    }
     while (len > 0) {
         if (cols < len + c) {
             const qsizetype n = cols - c - 1;
@@ -850,14 +1029,16 @@ qsizetype textHeldFrom(const QByteArray& buf, qsizetype pos, qsizetype end) {
                 c = take;
                 len -= take;
             }
+            fitted = false;
         } else {
             c += len;
             len = 0;
+            fitted = true;
         }
     }
     // Only the character that reaches the row's end waits: what comes before it is
     // written the same either way.
-    return c == cols ? end - 1 : -1;
+    return fitted && c == cols ? end - 1 : -1;
 }
 
 QByteArray TerminalIdReply(bool guiMode) {

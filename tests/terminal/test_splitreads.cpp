@@ -1,7 +1,8 @@
 // The same host bytes give the same terminal however the network cuts them into reads:
 // each stream of the table goes through the receive hand-over in one read, one byte at
-// a time and in random reads (fixed seeds), and the screen text, cursor, status line,
-// function-key labels, print job and what went back to the host must all agree.
+// a time, in random reads (fixed seeds) and, when short, in two reads cut at every
+// place, and the screen text, cursor, status line, function-key labels, print job and
+// what went back to the host must all agree.
 #include "terminal_fixture.h"
 
 #include "link/handover.h"
@@ -119,6 +120,10 @@ TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
         bool prints = false;
     };
     const QByteArray iac("\xff", 1);
+    QByteArray dense;  // data 255 (IAC IAC) every few bytes, with commands and sequences
+    for (int i = 0; i < 400; ++i)
+        dense += (i % 50 == 0 ? "\x1b=" + QByteArray(1, char(33 + i / 50)) + "!" : QByteArray()) + "ab" + iac + iac +
+                 (i % 9 == 0 ? iac + "\xf1" : QByteArray()) + "c";
     const QList<Stream> streams = {
         {"kezhost's Wyse 60 demo", demo},
         {"status line", "\x1b=%%abc\x1b" "FKEZ DEMO  Account:DEMO  Customer inquiry\rnext\x1b=&&more"},
@@ -136,6 +141,19 @@ TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
         {"Telnet commands inside text", "ab" + iac + iac + "cd" + iac + "\xf1" "ef\x1b=" + iac + "\xfb\x01" "%(g" +
                                             iac + "\xfd\x18" "h\x1b" "FSTA" + iac + "\xfa\x18\x01" + iac +
                                             "\xf0TUS\ri" + iac + iac + "j"},
+        {"data 255 every few bytes", dense},
+        // A sequence that drops its whole token drops the text behind it up to the next
+        // ESC, also when that text comes in a later read (an FF in it ends the drop).
+        {"ESC c and a letter", "ab\x1b" "cDabc\x1b=!!x\x1b" "c\x1b=\"!y"},
+        {"text of dropped tokens", "\x1b" "cDabcdef\x1b" "d/abcdef\x1b" "0xyz\r\nmore\x1b'q\x0c" "rest\x1b=#!end"},
+        {"label sequence without a key, dropped host command", "\x1bz(abc def\x1b=!!x\x1bH\x04Wabc\x03" "def\x1b=\"!y"},
+        // Graphics translate a token from its start, its sequence included.
+        {"text after ESC H ETX", "\x1bH\x02" "2\x1bH\x03rst 01\x1b=\"!\x1bH\x02rst 2\x1bH\x03z\x1b=#!q"},
+        // A bare LF, VT or BS behind text of its token is inside the text (LF ends the line,
+        // VT moves down); a SUB clears the screen before any of its token is shown.
+        {"LF, VT and BS behind text", "hello\nworld\x1b=%%abc\vdef\x1b=((ghi\x08jk\x1bG4rev\nx\x1bG0"},
+        {"SUB behind addressed text", "\x1b=%%hello\x1aworld"},
+        {"SUB behind lines of text", "one\r\ntwo three\x1a" "four\r\nfive"},
     };
     for (const Stream& s : streams) {
         SCOPED_TRACE(s.name);
@@ -143,6 +161,9 @@ TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
         QList<qsizetype> everyByte;
         for (qsizetype i = 1; i < s.bytes.size(); ++i) everyByte << i;
         EXPECT_EQ(feed(s.bytes, everyByte, s.prints), whole) << "one byte per read";
+        if (s.bytes.size() <= 200)
+            for (qsizetype at = 1; at < s.bytes.size(); ++at)
+                EXPECT_EQ(feed(s.bytes, {at}, s.prints), whole) << "two reads, cut at " << at;
         for (quint32 seed = 1; seed <= 12; ++seed) {
             QRandomGenerator rng(seed);
             QList<qsizetype> cuts;
@@ -170,11 +191,15 @@ TEST_F(SplitReadsTest, CutSequenceAndLongCapture) {
     for (const QByteArray& line : o.rows) EXPECT_EQ(line.trimmed(), "") << "nothing of it is shown";
 }
 
-// A piece kept back for a completion that never comes goes on as the Parts say once no
-// read follows for a moment (the host may be waiting for the operator).
-TEST_F(SplitReadsTest, HeldPieceGoesOnWhenNothingFollows) {
+// An unfinished sequence waits for its rest, however long that takes (the clock releases
+// only text that is complete; see the link's pauses test).
+TEST_F(SplitReadsTest, UnfinishedSequenceWaitsForItsRest) {
     fresh();
     receiveText("\x1b" "Fno CR here");
     EXPECT_EQ(rowTrimmed(0), "") << "held for the next read";
-    EXPECT_TRUE(waitUntil([] { return rowTrimmed(0) == "no CR here"; }, 3000));
+    EXPECT_EQ(row(24).trimmed(), "");
+    receiveText(" yet\r");
+    EXPECT_EQ(row(24).trimmed(), "no CR here yet");
+    EXPECT_EQ(rowTrimmed(0), "");
 }
+
