@@ -12,20 +12,38 @@
 // held until its ESC "ZZ" and then parsed in one piece. A small screen has 20 items, a
 // large one 140 items and a pick grid of 5,000 cells.
 //
+// Host data is binary-clean: the same road on two streams dense in data bytes 255 (each
+// doubled on the wire as IAC IAC), the screens with a 255 in every tenth place of their
+// text, and nothing but bytes 255 (as `tr '\000' '\377'` on the host gives them), each at
+// 4 KB and 4 MB: the cost of a read is linear in its length whatever it holds.
+//
+// A burst over a real link: the test host sends 3 MB of short lines (as `yes` gives
+// them) over Telnet on loopback; the program's road drains them to the terminal (shown,
+// painted as it goes) and, beside it, a raw socket reader reads the same from the same
+// service. Both are timed from the connection request to the closing mark.
+//
 // The summary at the end gives bytes per second, the terminal road against libvterm,
-// the large-to-small cost per byte in both modes and the message loop's share.
+// the large-to-small cost per byte in both modes and for the streams dense in 255, the
+// burst against the raw reader and the message loop's share, each with its target.
 #include "app/emulmain.h"
 #include "app/prompter.h"
 #include "quietprompter.h"
 #include "app/text8bit.h"
 #include "app/ui.h"
 #include "link/handover.h"
+#include "link/receiveroad.h"
 #include "link/terminalreceive.h"
+#include "link/session.h"
 #include "platform/termctl/termwind.h"
 #include "screen/screen.h"
+#include "support/kezhost_process.h"
 #include "terminal/terminal.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
@@ -63,14 +81,21 @@ struct Stream {
 };
 
 // One block of about 4 KB: a full screen, then 40 report lines scrolled up.
-void appendBlock(Stream& s, int n) {
+void appendBlock(Stream& s, int n, bool dense255 = false) {
+    // With dense255 every tenth byte of the screen's text is a data byte 255 (doubled).
+    auto text255 = [dense255](const QByteArray& t) {
+        if (!dense255) return t;
+        QByteArray out;
+        for (qsizetype i = 0; i < t.size(); ++i) out += i % 10 == 9 ? QByteArray("\xff\xff", 2) : t.mid(i, 1);
+        return out;
+    };
     s.wyse += "\x1b+   ";
     s.ansi += "\x1b[2J\x1b[H";
     for (int r = 0; r < 22; ++r) {
         const QByteArray text = QByteArray("Customer ") + QByteArray::number(10000 + r * 7 + n % 1000) +
                                 "  ACME SUPPLY CO.        Net 30   " + QByteArray::number(r * 113.25, 'f', 2);
         const char attr = r % 5 == 0 ? '4' : (r % 3 == 0 ? 'p' : '0');
-        s.wyse += "\x1b=" + QByteArray(1, char(32 + r)) + QByteArray(1, char(32 + 2)) + "\x1bG" + attr + text;
+        s.wyse += "\x1b=" + QByteArray(1, char(32 + r)) + QByteArray(1, char(32 + 2)) + "\x1bG" + attr + text255(text);
         s.ansi += "\x1b[" + QByteArray::number(r + 1) + ";3H" +
                   (attr == '4' ? "\x1b[7m" : (attr == 'p' ? "\x1b[2m" : "\x1b[0m")) + cp437ToString(text).toUtf8();
     }
@@ -85,7 +110,7 @@ void appendBlock(Stream& s, int n) {
         const QByteArray line = QByteArray::number(100000 + n * 24 + l) + "  INV " + QByteArray::number(5000 + l) +
                                 "  2026-12-17  WIDGET, BLUE, LARGE    " + QByteArray::number(l * 37.5, 'f', 2) +
                                 "\r\n";
-        s.wyse += line;
+        s.wyse += text255(line);
         s.ansi += line;
     }
 }
@@ -101,6 +126,22 @@ const Stream& stream(qsizetype bytes) {
     static std::map<qsizetype, Stream> made;
     auto it = made.find(bytes);
     if (it == made.end()) it = made.emplace(bytes, makeStream(bytes)).first;
+    return it->second;
+}
+
+// The streams dense in 255 (Wyse form only): kind 1 the screens with a 255 in every
+// tenth place of their text, kind 2 nothing but data bytes 255.
+const QByteArray& stream255(int kind, qsizetype bytes) {
+    static std::map<std::pair<int, qsizetype>, QByteArray> made;
+    auto it = made.find({kind, bytes});
+    if (it == made.end()) {
+        Stream s;
+        if (kind == 1)
+            for (int n = 0; s.wyse.size() < bytes - 512; ++n) appendBlock(s, n, true);
+        else
+            s.wyse = QByteArray(bytes, char(0xff));
+        it = made.emplace(std::pair{kind, bytes}, s.wyse).first;
+    }
     return it->second;
 }
 
@@ -151,6 +192,27 @@ void TerminalRoad(benchmark::State& state) {
     loopCounters(state, before);
 }
 BENCHMARK(TerminalRoad)->Name("terminal/road")->Arg(4 << 10)->Arg(4 << 20)->Apply(repeated);
+
+// The road on the streams dense in 255, in one read.
+void TerminalRoad255(benchmark::State& state) {
+    terminalState();
+    const QByteArray& bytes = stream255(int(state.range(0)), state.range(1));
+    for (auto _ : state) {
+        receiveText(bytes);
+        benchmark::DoNotOptimize(termwind()->cursorColumn());
+    }
+    if (!emul().receivebuffer.isEmpty() || !emul().HOLDTEXT.isEmpty() || prompter.boxes)
+        state.SkipWithError("stream not used up");
+    bytesPerIteration(state, double(state.iterations()) * double(bytes.size()));
+}
+BENCHMARK(TerminalRoad255)
+    ->Name("terminal/road_255")
+    ->ArgNames({"kind", "bytes"})
+    ->Args({1, 4 << 10})
+    ->Args({1, 4 << 20})
+    ->Args({2, 4 << 10})
+    ->Args({2, 4 << 20})
+    ->Apply(repeated);
 
 // The same 4 MB when the socket gives it in reads of 4 KB (a hand-over per read).
 void TerminalRoadInReads(benchmark::State& state) {
@@ -310,6 +372,118 @@ void GuiScreens(benchmark::State& state) {
 }
 BENCHMARK(GuiScreens)->Name("gui/screen")->ArgName("large")->Arg(0)->Arg(1)->Apply(repeated);
 
+// ---- a burst over a real link -------------------------------------------------------
+
+constexpr qsizetype BurstBytes = 3 << 20;
+const QByteArray BurstMark = "DRAINED";
+
+// The test host playing a scenario on every connection: the burst of short lines, the
+// mark (addressed to row 1), then it waits for the client to close.
+struct BurstHost {
+    KezHostProcess host;
+    QTemporaryDir dir;
+    QString error;
+    bool ok = false;
+    BurstHost() {
+        // "y" CR LF, escaped in the scenario: three bytes on the wire each
+        QByteArray lines;
+        lines.reserve(BurstBytes / 3 * 7 + 8);
+        for (qsizetype sent = 0; sent < BurstBytes; sent += 3) lines += "y\\r\\n";
+        QFile f(dir.filePath(QStringLiteral("burst.txt")));
+        if (!f.open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("no scenario file");
+            return;
+        }
+        f.write("send \"" + lines + "\"\nsend \"\\e=!!" + BurstMark + "\"\nexpect-close\n");
+        f.close();
+        ok = host.start({QStringLiteral("--scenario"), f.fileName(), QStringLiteral("--step-seconds"),
+                         QStringLiteral("120")});
+        if (!ok) error = host.error();
+    }
+};
+
+BurstHost& burstHost() {
+    static BurstHost h;
+    return h;
+}
+
+// Waits, letting the message loop run, until done() or ten minutes passed.
+bool pump(const std::function<bool()>& done) {
+    QElapsedTimer bound;
+    bound.start();
+    while (!done()) {
+        if (bound.elapsed() > 600000) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// From the first byte read to the mark: a plain socket reading what arrives.
+void BurstRawReader(benchmark::State& state) {
+    BurstHost& h = burstHost();
+    if (!h.ok) {
+        state.SkipWithError(h.error.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        QTcpSocket s;
+        QElapsedTimer clock;
+        QByteArray tail;
+        qint64 got = 0;
+        bool seen = false;
+        QObject::connect(&s, &QTcpSocket::readyRead, [&] {
+            const QByteArray b = s.readAll();
+            got += b.size();
+            tail = QByteArray(tail + b).right(64);
+            seen = tail.contains(BurstMark);
+        });
+        clock.start();
+        s.connectToHost(QStringLiteral("127.0.0.1"), h.host.port(QStringLiteral("telnet")));
+        if (!pump([&] { return seen; })) {
+            state.SkipWithError("the raw reader did not get the mark");
+            return;
+        }
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        s.disconnectFromHost();
+        bytesPerIteration(state, double(got));
+    }
+}
+BENCHMARK(BurstRawReader)->Name("burst/raw_reader")->UseManualTime()->Iterations(1)->Apply(repeated);
+
+// From the first byte handed over to the mark on the terminal: session 1 over Telnet, the
+// receive road and the terminal control, shown (painted when the message loop runs).
+void BurstDrain(benchmark::State& state) {
+    BurstHost& h = burstHost();
+    if (!h.ok) {
+        state.SkipWithError(h.error.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        terminalState();
+        termwind()->resize(800, 600);
+        termwind()->show();
+        createsession(1);
+        QElapsedTimer clock;
+        qint64 got = 0;
+        linkHandoverTap() = [&](const QByteArray& t) { got += t.size(); };
+        setprotocol(QStringLiteral("Telnet"), 1);
+        clock.start();
+        tconnect(1, QStringLiteral("127.0.0.1"), h.host.port(QStringLiteral("telnet")));
+        const bool drained = pump([] { return termwind()->screen().rowText(1).contains(BurstMark); });
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        linkHandoverTap() = nullptr;
+        dconnect(1);
+        sessionTable().clear();
+        if (!drained) {
+            state.SkipWithError("the mark never reached the terminal");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        bytesPerIteration(state, double(got));
+    }
+}
+BENCHMARK(BurstDrain)->Name("burst/drain")->UseManualTime()->Iterations(1)->Apply(repeated);
+
 // ---- summary ------------------------------------------------------------------------
 
 // Keeps each run's cost per byte and prints the summary after the table.
@@ -383,8 +557,8 @@ public:
             std::fprintf(f, "  libvterm alone     4 KB: %7.2f MB/s   4 MB: %7.2f MB/s\n", mbs(vt4k), mbs(vt4m));
             const double vs4k = road4k->nsPerByte / vt4k->nsPerByte;
             const double vs4m = road4m->nsPerByte / vt4m->nsPerByte;
-            std::fprintf(f, "  road / libvterm cost per byte   4 KB: %.2fx   4 MB: %.2fx   (target < 3): %s\n", vs4k,
-                         vs4m, verdict(vs4k < 3 && vs4m < 3));
+            std::fprintf(f, "  road / libvterm cost per byte   4 KB: %.2fx   4 MB: %.2fx   (target <= 1.3): %s\n", vs4k,
+                         vs4m, verdict(vs4k <= 1.3 && vs4m <= 1.3));
             const double ratio = road4m->nsPerByte / road4k->nsPerByte;
             std::fprintf(f, "  terminal large/small cost per byte: %.2f   (target < 1.5): %s\n", ratio,
                          verdict(ratio < 1.5));
@@ -392,14 +566,32 @@ public:
             std::fprintf(f, "  message loop in the 4 MB burst: %.0f runs, %.2f%% of the time\n", road4m->loopRuns,
                          share * 100);
         }
+        const char* kinds[] = {"", "a 255 in every tenth place", "nothing but 255"};
+        for (int kind = 1; kind <= 2; ++kind) {
+            const std::string base = "terminal/road_255/kind:" + std::to_string(kind) + "/bytes:";
+            const Result* small = get(base + "4096");
+            const Result* large = get(base + "4194304");
+            if (!small || !large) continue;
+            const double ratio = large->nsPerByte / small->nsPerByte;
+            std::fprintf(f, "  255-dense road (%s)  4 KB: %7.2f MB/s   4 MB: %7.2f MB/s   large/small cost per byte: %.2f   (target < 1.5): %s\n",
+                         kinds[kind], mbs(small), mbs(large), ratio, verdict(ratio < 1.5));
+        }
         if (guiS && guiL) {
-            std::fprintf(f, "  GUI small screen: %8.0f screens/s %7.2f MB/s\n", guiS->screensPerSecond, mbs(guiS));
+            std::fprintf(f, "  GUI small screen: %8.0f screens/s %7.2f MB/s   (target >= 17000 screens/s): %s\n",
+                         guiS->screensPerSecond, mbs(guiS), verdict(guiS->screensPerSecond >= 17000));
             std::fprintf(f, "  GUI large screen: %8.0f screens/s %7.2f MB/s\n", guiL->screensPerSecond, mbs(guiL));
             const double ratio = guiL->nsPerByte / guiS->nsPerByte;
             std::fprintf(f, "  GUI large/small cost per byte: %.2f   (target < 1.5): %s\n", ratio, verdict(ratio < 1.5));
             const double share = guiL->medianNs > 0 ? guiL->loopNs / guiL->medianNs : 0;
             std::fprintf(f, "  message loop per large screen: %.1f runs, %.2f%% of the time\n", guiL->loopRuns,
                          share * 100);
+        }
+        const Result* raw = get("burst/raw_reader");
+        const Result* drain = get("burst/drain");
+        if (raw && drain && raw->iterationNs > 0) {
+            const double ratio = drain->iterationNs / raw->iterationNs;
+            std::fprintf(f, "  burst of 3 MB short lines over Telnet: drained to the terminal in %.0f ms, raw reader %.0f ms: %.2fx   (target <= 2): %s\n",
+                         drain->iterationNs / 1e6, raw->iterationNs / 1e6, ratio, verdict(ratio <= 2));
         }
         if (checked) std::fprintf(f, "  targets: %s\n", allMet ? "all met" : "not all met");
         std::fflush(f);

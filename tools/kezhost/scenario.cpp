@@ -6,7 +6,8 @@
 namespace kezhost {
 
 namespace {
-constexpr qint64 kMaxScenarioSize = 1 << 20;
+// Large enough for a benchmark burst of a few megabytes (escaped).
+constexpr qint64 kMaxScenarioSize = 16 << 20;
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
