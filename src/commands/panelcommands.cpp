@@ -96,28 +96,13 @@ void commandE(Operation& op) {
             return;
     } else if (!op.steps({
                    [&] {
-                       setCellGeometry(errorPanel(), QRectF(p.column + 1, p.row + e.rowoffset,
-                                                            double(message.size()) + 15, p.height));
+                       // Slot 0 never holds a popup: popupscreen 0 means there is none.
+                       const bool popup = e.popupscreen != 0 && e.popupscreen == e.screennumber;
+                       placeOnHostScreen(dataform(), errorPanel(), popup, {p.column + 1.0, double(p.row + e.rowoffset)},
+                                         QSizeF(double(message.size()) + 15, p.height));
                    },
                    [&] { errorPanel()->setText(win1252ToString(withoutClosingEot(message))); },
                    [] { errorPanel()->show(); },
-                   [&] {
-                       QPushButton* panel = errorPanel();
-                       QRectF r = cellGeometry(panel);
-                       // Slot 0 never holds a popup: popupscreen 0 means there is none.
-                       if (e.popupscreen != 0 && e.popupscreen == e.screennumber) {
-                           QWidget* frame = popupFrame();
-                           if (panel->parentWidget() != frame) {
-                               const QRectF f = cellGeometry(frame);
-                               r.translate(-f.left(), -f.top());
-                               panel->setParent(frame);
-                           }
-                       } else if (panel->parentWidget() != dataform().AppWind) {
-                           panel->setParent(dataform().AppWind);
-                       }
-                       setCellGeometry(panel, r);
-                       panel->show();
-                   },
                    [] { errorPanel()->raise(); },
                })) {
         return;

@@ -25,6 +25,10 @@ namespace {
 
 const char* const TagProperty = "Tag";
 const char* const PictureProperty = "picture";
+const char* const AddedProperty = "pictureAdded";  // the order in which members took pictures
+// Members that hold a picture at one time; a host that never removes its pictures has the
+// oldest one out of sight (else the oldest one) make way for the next.
+constexpr int MaxPictures = 64;
 
 // Keeps a member's picture fitted to its rectangle, aspect kept, when the window resizes.
 class PictureFit : public QObject {
@@ -55,12 +59,25 @@ void emptyMember(Dataform& f, QLabel* label, bool clearTag) {
     if (label->parentWidget() != f.AppWind) label->setParent(f.AppWind);
 }
 
-// A member for a new picture: an emptied one when there is one, else a new member.
+// A member for a new picture: an emptied one when there is one, else a new member while
+// there are fewer than MaxPictures, else the oldest picture out of sight (or the oldest
+// one), emptied.
 QLabel* freeMember(Dataform& f) {
+    QLabel *oldest = nullptr, *oldestUnseen = nullptr;
+    auto older = [](QLabel* a, QLabel* b) {
+        return !b || a->property(AddedProperty).toULongLong() < b->property(AddedProperty).toULongLong();
+    };
     for (int i = 1; i <= f.PICImage.ubound(); ++i) {
         auto* label = f.PICImage.get<QLabel>(i);
-        if (label && label->isHidden() && label->property(PictureProperty).isNull() && tagOf(label).isEmpty())
-            return label;
+        if (!label) continue;
+        if (label->isHidden() && label->property(PictureProperty).isNull() && tagOf(label).isEmpty()) return label;
+        if (older(label, oldest)) oldest = label;
+        if (!label->isVisible() && older(label, oldestUnseen)) oldestUnseen = label;
+    }
+    if (oldest && f.PICImage.ubound() >= MaxPictures) {
+        QLabel* label = oldestUnseen ? oldestUnseen : oldest;
+        emptyMember(f, label, true);
+        return label;
     }
     auto* label = f.PICImage.load<QLabel>(qMax(1, f.PICImage.ubound() + 1));
     label->setAlignment(Qt::AlignCenter);
@@ -142,15 +159,11 @@ void commandP(Operation& op) {
         if (picture.isNull()) throw AppError(errnum::InvalidArgument, reader.errorString());
         label->setProperty(PictureProperty, QPixmap::fromImage(picture));
         label->setProperty(TagProperty, win1252ToString(request.path));
-        if (label->parentWidget() != f.AppWind) label->setParent(f.AppWind);
-        double left = request.left, top = request.top;
-        if (e.popupscreen == e.screennumber) {
-            const QRectF frame = cellGeometry(f.popupframe);
-            label->setParent(f.popupframe);
-            top = top - frame.top() + e.rowoffset;
-            left = left - frame.left();
-        }
-        setCellGeometry(label, QRectF(left, top, request.width, request.height));
+        static quint64 added = 0;
+        label->setProperty(AddedProperty, ++added);
+        const bool popup = e.popupscreen == e.screennumber;
+        placeOnHostScreen(f, label, popup, {double(request.left), double(request.top + (popup ? e.rowoffset : 0))},
+                          QSizeF(request.width, request.height));
         PictureFit::fit(label);
         label->show();
         label->raise();

@@ -32,13 +32,7 @@ void drawButtons(Drawing& d, int i, const ItemRecord& item) {
                     book.markLoaded(Pool::Link, i);
                     button = f.LINKBUTTON.load<QToolButton>(i);
                 },
-                [&] { moveInto(button, f.AppWind); },
-                [&] { moveToCells(button, c + 1 + l, r + 1 + e.rowoffset); },
-                [&] {
-                    if (!d.popupSlot()) return;
-                    moveInto(button, f.popupframe);
-                    moveToCells(button, c + 1 - frameLeft(f) + l, r + 1 - frameTop(f) + e.rowoffset);
-                },
+                [&] { placeOnHostScreen(f, button, d.popupSlot(), {c + 1.0 + l, r + 1.0 + e.rowoffset}); },
                 [&] {
                     button->show();
                     button->raise();
@@ -58,17 +52,10 @@ void drawButtons(Drawing& d, int i, const ItemRecord& item) {
                 book.markLoaded(Pool::Image, i);
                 button = f.IMAGEBUTTON.load<QToolButton>(i);
             },
-            [&] { moveInto(button, f.AppWind); },
             [&] {
-                QRectF cells = cellGeometry(button);
-                cells.moveTo(c + l, r + 1 + e.rowoffset);
-                if (d.full()) cells.setSize({1.5, 0.9});
-                setCellGeometry(button, cells);
-            },
-            [&] {
-                if (!d.popupSlot()) return;
-                moveInto(button, f.popupframe);
-                moveToCells(button, c + l - frameLeft(f), r + 1 - frameTop(f) + e.rowoffset);
+                // A full drawing sizes the button; an update keeps the size it has.
+                const std::optional<QSizeF> size = d.full() ? std::optional<QSizeF>(QSizeF(1.5, 0.9)) : std::nullopt;
+                placeOnHostScreen(f, button, d.popupSlot(), {double(c + l), r + 1.0 + e.rowoffset}, size);
             },
             [&] { button->show(); },
             [&] {

@@ -69,7 +69,7 @@ void drawItem(Drawing& d, const QByteArray& name, bool& endWalk) {
     d.setStep(23);
     if (grid != 0) {
         d.op.step([&] {
-            QWidget* g = showGrid(f, grid);
+            QWidget* g = showGrid(d, grid);
             if (!d.full() && item.number(13) == 1) {
                 // Twips from the application window's corner, so grids stay over the screen.
                 g->setGeometry(twipsToPixels(item.number(11)), twipsToPixels(item.number(12)),
@@ -111,21 +111,10 @@ void drawItem(Drawing& d, const QByteArray& name, bool& endWalk) {
             label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         },
         [&] {
-            moveInto(label, f.AppWind);
-            if (d.popupSlot()) moveInto(label, f.popupframe);
-        },
-        [&] {
             label->setText(win1252ToString(text));
             label->setProperty("Tag", QString::fromLatin1(key));
         },
-        [&] {
-            double top = row + 1 + e.rowoffset, left = col + 1;
-            if (d.popupSlot()) {
-                top -= frameTop(f);
-                left -= frameLeft(f);
-            }
-            setCells(label, left, top, length, e.rowheight);
-        },
+        [&] { placeOnHostScreen(f, label, d.popupSlot(), {col + 1.0, row + 1.0 + e.rowoffset}, QSizeF(length, e.rowheight)); },
         [&] {
             const auto [back, fore] = codeColours(code);
             setLabelColours(label, back, fore);
@@ -143,11 +132,12 @@ void drawItem(Drawing& d, const QByteArray& name, bool& endWalk) {
 
 }  // namespace
 
-QWidget* showGrid(Dataform& f, int grid) {
+QWidget* showGrid(Drawing& d, int grid) {
     IndexBook book(emul());
     const bool created = book.markGridLoaded(grid);
-    QWidget* g = f.igrid.load(grid);
+    QWidget* g = d.form.igrid.load(grid);
     if (created) g->raise();
+    d.grids.insert(grid);
     return g;
 }
 

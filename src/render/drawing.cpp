@@ -114,7 +114,7 @@ void UpdateDataForm() {
     EMULMAIN& e = emul();
     Dataform& f = dataform();
     Operation op(QStringLiteral("UpdateDataForm"));
-    Drawing d{Mode::Update, op, f, e.screennumber};
+    Drawing d{Mode::Update, op, f, e.screennumber, {}};
     if (!e.DATAON) return;
     if (!op.step([&] {
             if (d.slot < 0 || d.slot >= ScreenSlots) throw AppError(9, QStringLiteral("Subscript out of range"));
@@ -135,6 +135,7 @@ void UpdateDataForm() {
     if (op.ended()) return;
     placeInputField(d);
     if (op.ended()) return;
+    if (!op.step([] { fitHostScreenFont(); })) return;
     completeUpdate(d);
     if (op.ended()) return;
     e.basescreen = e.screennumber;
@@ -147,7 +148,7 @@ void DisplayDataForm(int) {
     EMULMAIN& e = emul();
     Dataform& f = dataform();
     Operation op(QStringLiteral("DisplayDataForm"));
-    Drawing d{Mode::Full, op, f, e.screennumber};
+    Drawing d{Mode::Full, op, f, e.screennumber, {}};
     // A drawing that ends early (an abort, DATAON off) never leaves rendering set, or
     // resizes would never redraw again.
     struct RenderingGuard {

@@ -8,6 +8,7 @@
 #include "app/vb.h"
 #include "dashboard/dashpanes.h"
 #include "link/session.h"
+#include "render/render.h"
 #include "render/render_p.h"
 #include "screen/forms.h"
 #include "screen/screen.h"
@@ -35,6 +36,13 @@ double endWidth(Dataform& f) {
     const double unit = f.AppWind->unitX();
     const double px = QFontMetricsF(f.AppWind->font()).horizontalAdvance(QStringLiteral("_END_"));
     return unit > 0 ? px / unit : 5;
+}
+
+// The data field's width: the width of "_END_", or the width the host asked for when
+// that is more, and room for the right-edge button of style 3 (one column without it).
+double dataFieldWidth(Dataform& f) {
+    const double width = std::max(endWidth(f), double(emul().fieldwidth));
+    return width + (f.datainput->fieldStyle() == 3 ? 3 : 1);
 }
 
 void park(QWidget* w) { parkInputField(w); }
@@ -88,12 +96,9 @@ void placeByKind(Drawing& d, int kind) {
             e.fielddata.clear();
         }
     } else {
-        double width = endWidth(f);
-        if (width < e.fieldwidth) width = e.fieldwidth;
-        setCells(f.datainput, left, top, width, height);
+        setCells(f.datainput, left, top, dataFieldWidth(f), height);
         f.datainput->setMaxChars(d.full() && e.fieldlength < 3 ? 3 : e.fieldlength);
         if (d.full()) takesWaitingValue();
-        setWidth(f.datainput, width + (f.datainput->fieldStyle() == 3 ? 3 : 1));
     }
 }
 
@@ -113,8 +118,9 @@ void widenOverLabel(Drawing& d, int kind) {
             if (!label) throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i));
             double offTop = 0, offLeft = 0;
             if (label->parentWidget() == f.popupframe) {
-                offTop = RoundHalfEven(frameTop(f));
-                offLeft = RoundHalfEven(frameLeft(f));
+                const QPointF corner = frameCorner(f);
+                offTop = RoundHalfEven(corner.y());
+                offLeft = RoundHalfEven(corner.x());
             }
             const QRectF cells = cellGeometry(label);
             if (RoundHalfEven(cells.top() + offTop) != fieldTop || RoundHalfEven(cells.left() + offLeft) != fieldLeft)
@@ -206,13 +212,15 @@ void completeFullDrawing(Drawing& d) {
         }))
         return;
     d.setStep(14);
+    if (!d.op.step([] { fitHostScreenFont(); })) return;
+    // A grid of an earlier screen that this screen does not show goes; the others are
+    // repainted.
     for (e.loopcounter = 1; e.loopcounter <= f.igrid.ubound(); ++e.loopcounter)
         if (!d.op.step([&] {
                 QWidget* g = f.igrid.get(e.loopcounter);
-                if (g && !g->isHidden()) {
-                    g->hide();
-                    g->show();
-                }
+                if (!g || g->isHidden()) return;
+                g->hide();
+                if (d.grids.contains(e.loopcounter)) g->show();
             }))
             return;
     if (!d.op.steps({
@@ -351,7 +359,9 @@ void completeUpdate(Drawing& d) {
             },
             [&] { DoEvents(); },
             [&] {
-                setWidth(f.datainput, e.fieldwidth + (f.datainput->fieldStyle() == 3 ? 3 : 1));
+                // As wide as a full drawing makes it: a field of one or two columns
+                // would shrink to a square.
+                setWidth(f.datainput, dataFieldWidth(f));
                 focusWhenUsable(f.datainput);
             },
             [&] { f.dateinput->setEnabled(false); },

@@ -56,7 +56,7 @@ void drawPrompt(Drawing& d, const QByteArray& name) {
     text.replace('~', ' ');
     if (grid != 0) {
         d.op.step([&] {
-            QWidget* g = showGrid(f, grid);
+            QWidget* g = showGrid(d, grid);
             g->show();
             g->raise();
         });
@@ -78,18 +78,7 @@ void drawPrompt(Drawing& d, const QByteArray& name) {
             label->setProperty("Tag", QString(tagNumber(col) + QLatin1Char(',') + tagNumber(row)));
             label->setAlignment((text.size() == 1 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         },
-        [&] {
-            moveInto(label, f.AppWind);
-            if (d.popupSlot()) moveInto(label, f.popupframe);
-        },
-        [&] {
-            double left = col + 1, top = row + 1 + e.rowoffset;
-            if (d.popupSlot()) {
-                left -= frameLeft(f);
-                top -= frameTop(f);
-            }
-            setCells(label, left, top, text.size(), 0.9);
-        },
+        [&] { placeOnHostScreen(f, label, d.popupSlot(), {col + 1.0, row + 1.0 + e.rowoffset}, QSizeF(text.size(), 0.9)); },
         [&] {
             yarsettings& ys = yarSettings();
             const QWidget* sample = code != 0 ? static_cast<QWidget*>(ys.highlite[11]) : ys.ActiveAppcolor;

@@ -44,27 +44,11 @@ void Drawing::setStep(int step) {
     op.setDetail(detail);
 }
 
-void moveInto(QWidget* w, QWidget* container) {
-    if (!w || !container || w->parentWidget() == container) return;
-    const bool hidden = w->isHidden();
-    const QVariant cells = w->property("cellRect");
-    w->setParent(container);
-    if (cells.isValid()) setCellGeometry(w, cells.toRectF());
-    if (!hidden) w->show();
-}
-
-void moveToCells(QWidget* w, double left, double top) {
-    QRectF r = cellGeometry(w);
-    r.moveTo(left, top);
-    setCellGeometry(w, r);
-}
-
 void setCells(QWidget* w, double left, double top, double width, double height) {
     setCellGeometry(w, QRectF(left, top, width, height));
 }
 
-double frameLeft(Dataform& d) { return cellGeometry(d.popupframe).left(); }
-double frameTop(Dataform& d) { return cellGeometry(d.popupframe).top(); }
+QPointF frameCorner(Dataform& d) { return cellGeometry(d.popupframe).topLeft(); }
 
 void setLabelColours(QWidget* w, const QColor& back, const QColor& fore) {
     w->setAutoFillBackground(true);

@@ -19,3 +19,13 @@ void ClearDataform();
 void ClearDataScreen();
 // Applies the display set-up (fonts, colours, character cell, terminal rows).
 void YarSetup();
+
+// The host screen at the scale in force. The font step: the points taken off the
+// samples' sizes (labels, prompts, reverse fields, input fields) at which every shown
+// text control shows its whole text in its cells, down to the smallest size.
+double hostScreenFontStep();
+// Sets fontstep to that step and gives every member of the text pools its font.
+void fitHostScreenFont();
+// After the application window changed size: every control placed in its cells takes
+// its place at the new size, and the font step is fitted again.
+void followScreenScale();

@@ -3,6 +3,8 @@
 // widget helpers. Internal to the render folder.
 #include <QByteArray>
 #include <QList>
+#include <QPointF>
+#include <QSet>
 
 class Dataform;
 class Operation;
@@ -35,6 +37,8 @@ struct Drawing {
     Operation& op;
     Dataform& form;
     int slot = 0;
+    // The host grids this drawing showed (a full drawing hides the others).
+    QSet<int> grids;
     bool full() const { return mode == Mode::Full; }
     // The slot being drawn is the popup screen.
     bool popupSlot() const;
@@ -42,14 +46,10 @@ struct Drawing {
     void setStep(int step);
 };
 
-// Moves w into container, keeping whether it is hidden.
-void moveInto(QWidget* w, QWidget* container);
-// Cell geometry helpers (AppWind's cells; popupframe counts in the same cells).
-void moveToCells(QWidget* w, double left, double top);
+// Cell geometry helper (AppWind's cells; popupframe counts in the same cells).
 void setCells(QWidget* w, double left, double top, double width, double height);
-// The frame's cell rectangle.
-double frameLeft(Dataform& d);
-double frameTop(Dataform& d);
+// The frame's top left corner in AppWind's cells.
+QPointF frameCorner(Dataform& d);
 // Host text at a label's edge.
 void setLabelColours(QWidget* w, const QColor& back, const QColor& fore);
 
@@ -62,7 +62,8 @@ void spareControls(Drawing& d);
 void placeInputField(Drawing& d);
 void completeFullDrawing(Drawing& d);
 void completeUpdate(Drawing& d);
-// Shows (creating when needed) grid n of the igrid pool and brings it to the front.
-QWidget* showGrid(Dataform& form, int grid);
+// Shows (creating when needed) grid n of the igrid pool and brings it to the front; the
+// drawing notes it.
+QWidget* showGrid(Drawing& d, int grid);
 
 }  // namespace render

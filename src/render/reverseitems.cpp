@@ -60,17 +60,11 @@ bool drawReverse(Drawing& d, int n, int entry, bool& stop) {
             const bool created = book.markLoaded(Pool::Reverse, k) || !f.reversedisplay.exists(k);
             box = f.reversedisplay.load<QLineEdit>(k);
             if (created) box->raise();
-            moveInto(box, f.AppWind);
-            if (d.popupSlot()) moveInto(box, f.popupframe);
         },
         [&] { box->setText(win1252ToString(TrimBlanks(text))); },
         [&] {
-            double top = r + e.rowoffset, left = c;
-            if (d.popupSlot()) {
-                top -= frameTop(f);
-                left -= frameLeft(f);
-            }
-            setCells(box, left, top, width >= 0 ? width : box->text().size(), e.rowheight);
+            const double cells = width >= 0 ? width : box->text().size();
+            placeOnHostScreen(f, box, d.popupSlot(), {double(c), double(r + e.rowoffset)}, QSizeF(cells, e.rowheight));
         },
         [&] {
             if (d.full()) return;
@@ -94,14 +88,18 @@ void drawReverseItems(Drawing& d) {
     }
     QByteArray& list = e.reverselist[size_t(d.slot)];
     if (list.isEmpty()) return;
-    // Each entry of the list stands for one item stored since the last drawing, so the
-    // m entries are the slot's last m reverse items.
-    const int m = int(list.count('|'));
-    const int last = e.reversecount[size_t(d.slot)];
+    // Each entry of the list names the number of an item stored since the last drawing
+    // (a blank before it); the update draws those items.
+    QList<int> numbers;
+    const QList<QByteArray> entries = list.split('|');
+    for (qsizetype i = 0; i + 1 < entries.size(); ++i) {
+        const QByteArray& entry = entries.at(i);
+        numbers.append(entry.mid(entry.lastIndexOf(' ') + 1).toInt());
+    }
     list = "1";
-    for (int entry = 1; entry <= m && !stop; ++entry) {
+    for (int entry = 1; entry <= numbers.size() && !stop; ++entry) {
         list = "0";
-        if (!drawReverse(d, last - m + entry, entry, stop)) return;
+        if (!drawReverse(d, numbers.at(entry - 1), entry, stop)) return;
     }
 }
 

@@ -25,13 +25,6 @@
 
 namespace {
 
-// A sample's font (name, size, bold, italic) with its size changed by delta points.
-QFont sampleFont(const QWidget* sample, double delta = 0) {
-    QFont f = sample->font();
-    if (delta != 0) f.setPointSizeF(std::max(1.0, f.pointSizeF() - delta));
-    return f;
-}
-
 void styleMember(QWidget* w, const QFont& font, const QColor& back, const QColor& fore) {
     w->setFont(font);
     w->setAutoFillBackground(true);
@@ -58,9 +51,8 @@ void YarSetup() {
             if (term) term->setRows(e.termrows);
         }))
         return;
-    // 2.-3. label font step, the host screen's cells
+    // 3. the host screen's cells (the font step follows with the looks below)
     if (!op.steps({
-            [&] { e.fontstep = heightTwips(f.AppWind) < rowsToTwips(26) ? 2.0f : 0.0f; },
             [&] {
                 f.AppWind->setUserScale(e.screencolumns > 0 ? e.screencolumns : 84, 26);
                 e.rowheight = 0.9;
@@ -79,12 +71,12 @@ void YarSetup() {
         return;
     // 5. the host-screen pools, member 0 included so later members take the look
     if (!op.step([&] {
-            const QFont normal = sampleFont(ys.ActiveAppcolor, e.fontstep);
-            const QFont app = sampleFont(ys.ActiveAppcolor);
-            const QFont alt = sampleFont(ys.ActiveDashcoloralt);
+            // At the samples' sizes; the font step is fitted after the input boxes.
+            const QFont app = ys.ActiveAppcolor->font();
+            const QFont alt = ys.ActiveDashcoloralt->font();
             const QColor altBack = backColor(ys.ActiveDashcoloralt), altFore = foreColor(ys.ActiveDashcoloralt);
             for (int i = 0; i <= f.normaldisplay.ubound(); ++i)
-                if (QWidget* w = f.normaldisplay.get(i)) styleMember(w, normal, Qt::white, appFore);
+                if (QWidget* w = f.normaldisplay.get(i)) styleMember(w, app, Qt::white, appFore);
             for (int i = 0; i <= f.dimdisplay.ubound(); ++i)
                 if (QWidget* w = f.dimdisplay.get(i)) styleMember(w, app, appBack, appFore);
             for (int i = 0; i <= f.promptdisplay.ubound(); ++i)
@@ -96,7 +88,7 @@ void YarSetup() {
     // 6.-8. input boxes, the word-processor panel, context help and the error panel
     if (!op.steps({
             [&] {
-                const QFont font = sampleFont(ys.yardatainput);
+                const QFont font = ys.yardatainput->font();
                 const QColor back = backColor(ys.yardatainput), fore = foreColor(ys.yardatainput);
                 for (QWidget* w : {static_cast<QWidget*>(f.datainput), static_cast<QWidget*>(f.wpdatainput),
                                    static_cast<QWidget*>(f.dropdata), static_cast<QWidget*>(f.dateinput)})
@@ -115,6 +107,8 @@ void YarSetup() {
                 font.setPointSizeF(ys.yardatainput->font().pointSizeF());
                 f.ErrorPANEL->setFont(font);
             },
+            // 2. the font step at which the host screen's texts fit the cells in force
+            [&] { fitHostScreenFont(); },
         }))
         return;
     // 9. the terminal styles' palette indexes; the terminal starts in the normal style

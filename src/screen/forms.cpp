@@ -77,6 +77,27 @@ void setCellTop(QWidget* w, double top) {
     setCellGeometry(w, r);
 }
 
+void moveInto(QWidget* w, QWidget* container) {
+    if (!w || !container || w->parentWidget() == container) return;
+    const bool hidden = w->isHidden();
+    const QVariant cells = w->property("cellRect");
+    w->setParent(container);
+    if (cells.isValid()) setCellGeometry(w, cells.toRectF());
+    if (!hidden) w->show();
+}
+
+void placeOnHostScreen(Dataform& f, QWidget* w, bool popup, QPointF at, std::optional<QSizeF> size) {
+    if (!w) return;
+    const QSizeF cells = size ? *size : cellGeometry(w).size();
+    QWidget* container = f.AppWind;
+    if (popup) {
+        container = f.popupframe;
+        at -= cellGeometry(f.popupframe).topLeft();
+    }
+    moveInto(w, container);
+    setCellGeometry(w, QRectF(at, cells));
+}
+
 void parkInputField(QWidget* field) {
     if (!field) return;
     field->setEnabled(false);

@@ -5,9 +5,12 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 class QObject;
 class QWidget;
 class CommandBars;
+class Dataform;
 
 // A window (top-level or nested) whose objectName is name.
 QWidget* findForm(const QString& name);
@@ -23,6 +26,14 @@ void setCellGeometry(QWidget* w, const QRectF& cells);
 QRectF cellGeometry(const QWidget* w);
 // Moves w to cell row top, keeping its other cell sizes.
 void setCellTop(QWidget* w, double top);
+// Moves w into container (a no-op when it is there), keeping its cells and whether it is
+// hidden.
+void moveInto(QWidget* w, QWidget* container);
+// Puts a host-screen control at a place given in AppWind's cells: into popupframe, the
+// place taken from the frame's top left corner, when popup is true (the popup screen is
+// the one drawn or on show); otherwise into AppWind. size: the control's size in cells,
+// or none to keep the size it has.
+void placeOnHostScreen(Dataform& f, QWidget* w, bool popup, QPointF at, std::optional<QSizeF> size = std::nullopt);
 
 // An input field out of use: disabled and parked at row 100, out of sight.
 void parkInputField(QWidget* field);

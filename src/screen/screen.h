@@ -47,10 +47,13 @@ QByteArray numberKey(int slot, int n);
 // Stores one text run of the current host screen at the GUI cursor under videomode.
 void PositionText(const QByteArray& text);
 
-// Empties the slot's delta and full lists of display items and its dim and reverse
-// lists, and the host grid cells (the host's clear command F; ClearDataScreen also
-// resets reversecount).
+// Empties the slot's delta and full lists of display items, its dim lists and its reverse
+// items (numbered from 1 again), drops the cells of the grids only this slot shows, and
+// makes the next drawing of the slot a full one when it is on show (the host's clear
+// command F; ClearDataScreen runs it too).
 void clearSlotLists(int slot);
+// Empties the slot's reverse items: list, count and numbers.
+void resetReverseItems(int slot);
 
 // ---- the screen cache ---------------------------------------------------------------
 

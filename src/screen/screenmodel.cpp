@@ -174,6 +174,39 @@ void resetBounds(int s) {
     e.slotmark[s] = 0;
 }
 
+// ---- host grids of a slot -------------------------------------------------------------
+
+// The host grids that slot s's listed display and dim items stand for (field 8).
+QSet<int> gridsOf(int s) {
+    const EMULMAIN& e = emul();
+    QSet<int> grids;
+    auto take = [&](const QByteArray& record) {
+        ScreenItem item;
+        if (!ScreenItem::parse(record, item)) return;
+        const double g = item.number(8);
+        if (g >= 1 && g <= 3000) grids.insert(int(g));
+    };
+    for (int n = 1; n <= e.displaycount[s]; ++n)
+        take(e.displayitems.value(nameKey(s, e.displaylist.value(numberKey(s, n)))));
+    for (const QByteArray& name : e.dimnames[s].split('|'))
+        if (!name.isEmpty()) take(e.dimitems.value(nameKey(s, name)));
+    return grids;
+}
+
+// Drops the cells of the grids that slot s names and no other slot does.
+void dropGridCellsOf(int s) {
+    QSet<int> grids = gridsOf(s);
+    if (grids.isEmpty()) return;
+    const EMULMAIN& e = emul();
+    for (int t = 0; t < ScreenSlots && !grids.isEmpty(); ++t)
+        if (t != s && !e.screennames[t].isEmpty()) grids -= gridsOf(t);
+    if (grids.isEmpty()) return;
+    emul().gridcells.removeIf([&](const QHash<QByteArray, QByteArray>::iterator it) {
+        const QByteArray& key = it.key();
+        return grids.contains(key.left(key.indexOf(':')).toInt());
+    });
+}
+
 // ---- PositionText steps -------------------------------------------------------------
 
 // Splits "attributes|text"; false without "|".
@@ -266,12 +299,21 @@ void positionTextSteps(QByteArray text, int& step) {
     case 3: {
         if (!splitItem(text, attributes, itemText)) return;
         step = 12;
-        const int n = e.reversecount[s] + 1;
+        // A reverse item sent again under its name (a status line the host rewrites)
+        // keeps its number and replaces its record; a new one takes the next number.
+        const QList<QByteArray> f = attributes.split(',');
+        const QByteArray name = f.size() >= 4 ? f.at(0) + '-' + f.at(1) + '-' + f.at(3) : QByteArray();
+        int n = name.isEmpty() ? 0 : e.reversenumbers[s].value(name, 0);
+        const bool fresh = n == 0;
+        if (fresh) n = e.reversecount[s] + 1;
         storeEntry(e.reverseitems, s, numberKey(s, n), text, nullptr);
-        e.reversecount[s] = n;
-        e.reversemax[s] = qMax(e.reversemax[s], n);
+        if (fresh) {
+            e.reversecount[s] = n;
+            e.reversemax[s] = qMax(e.reversemax[s], n);
+            if (!name.isEmpty()) e.reversenumbers[s].insert(name, n);
+        }
         step = 13;
-        appendToList(e.reverselist[s], s, decimal(n) + '|', false);
+        appendToList(e.reverselist[s], s, ' ' + decimal(n) + '|', true);
         return;
     }
     default:
@@ -346,14 +388,29 @@ void PositionText(const QByteArray& text) {
 void clearSlotLists(int slot) {
     if (!validSlot(slot)) return;
     EMULMAIN& e = emul();
+    // The cells of the grids only this screen shows go with its lists; grids that another
+    // screen shows (the base screen under a popup) keep theirs.
+    dropGridCellsOf(slot);
     e.itemcount[slot] = 0;
     e.displaycount[slot] = 0;
     e.newdimnames[slot].clear();
     e.dimnames[slot].clear();
-    e.reverselist[slot].clear();
+    resetReverseItems(slot);
     resetBounds(slot);
-    // The cells of the cleared screen's grids go with it.
-    clearGridCells();
+    // What the host stores next is the whole screen: the next drawing of the slot on show
+    // is a full one, which numbers its controls afresh and parks those no longer used.
+    if (e.shownscreen == slot) e.shownscreen = 0;
+}
+
+void resetReverseItems(int slot) {
+    if (!validSlot(slot)) return;
+    EMULMAIN& e = emul();
+    e.reverselist[slot].clear();
+    for (int n = 1; n <= e.reversemax[slot]; ++n) e.reverseitems.remove(numberKey(slot, n));
+    e.reversecount[slot] = 0;
+    e.reversemax[slot] = 0;
+    e.reversenumbers[slot].clear();
+    e.slotbytes[slot] = recount(slot);
 }
 
 // ---- the screen cache -----------------------------------------------------------------

@@ -54,6 +54,9 @@ struct ScreenState {
     std::array<QByteArray, ScreenSlots> newdimnames;
     std::array<QByteArray, ScreenSlots> dimnames;
     std::array<QByteArray, ScreenSlots> reverselist;
+    // Per slot: the number each named reverse item took since the slot's reverse items
+    // were last emptied; the same item sent again keeps its number.
+    std::array<QHash<QByteArray, int>, ScreenSlots> reversenumbers;
 
     // Line-drawing characters per slot and row (rows 1..24, each GraphicsColumns long
     // once written; an empty row counts as holding no box-drawing codes).

@@ -94,27 +94,11 @@ void Dataform::FormResize() {
             termwindbox->resize(termwind->width(), termwindbox->height());
         }))
         return;
-    // 8. label font step while the application window is low
+    // 8. the host screen's font step, fitted to the cells in force
     if (!op.step([&] {
             yarsettings& ys = yarSettings();
             if (!ys.txtrows || ys.txtrows->text().isEmpty()) return;
-            const double sampleSize = ys.ActiveAppcolor ? ys.ActiveAppcolor->font().pointSizeF() : 10;
-            const double appHeight = heightTwips(AppWind);
-            double size = -1;
-            if (e.fontstep == 0 && appHeight < 6240) {
-                e.fontstep = 2;
-                size = sampleSize - 2;
-            } else if (e.fontstep > 0 && appHeight >= 6240) {
-                e.fontstep = 0;
-                size = sampleSize;
-            }
-            if (size <= 0) return;
-            for (int i = normaldisplay.lbound(); i <= normaldisplay.ubound(); ++i)
-                if (QWidget* l = normaldisplay.get(i)) {
-                    QFont f = l->font();
-                    f.setPointSizeF(size);
-                    l->setFont(f);
-                }
+            fitHostScreenFont();
         }))
         return;
     // 9.
@@ -155,7 +139,10 @@ void Dataform::fitFrameToTerminal() {
 
 void Dataform::AppWind_Resize() {
     const EMULMAIN& e = emul();
-    if (e.dataformloading != 1 && e.screencolumns > 0 && e.rendering == 0 && e.DATAON && leftButtonDown()) {
+    // The screen on show follows the new size at once; the timer then draws it again
+    // (after any resize: a maximised or restored window as much as a drag).
+    followScreenScale();
+    if (e.dataformloading != 1 && e.screencolumns > 0 && e.rendering == 0 && e.DATAON) {
         setTimerEnabled(resizetimer, true);
         emul().resizing = 1;
     }

@@ -67,6 +67,10 @@ TEST_F(PanelCommands, ErrorPanelPlacesColoursAndMovesIntoThePopup) {
     command(cmd('E', "H010005000001Inside\x04"));
     EXPECT_EQ(panel->parentWidget(), frame);
     EXPECT_EQ(cellGeometry(panel).topLeft(), QPointF(11 - 3, 5 - 2));
+    // A second message while the panel is in the frame takes the same place.
+    command(cmd('E', "H020006000001Again\x04"));
+    EXPECT_EQ(panel->parentWidget(), frame);
+    EXPECT_EQ(cellGeometry(panel).topLeft(), QPointF(21 - 3, 6 - 2));
     e.popupscreen = 0;
     command(cmd('E', "H010005000001Back\x04"));
     EXPECT_EQ(panel->parentWidget(), dataform().AppWind);

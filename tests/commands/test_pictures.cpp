@@ -139,6 +139,30 @@ TEST_F(Pictures, PopupScreenTakesThePictureIntoItsFrame) {
     e.popupscreen = 0;
 }
 
+// A host that adds a picture on every screen and never removes one: the pool stays
+// bounded, the newest pictures are the ones shown, and a picture out of sight (in the
+// popup frame, hidden) makes way before the older ones on the screen.
+TEST_F(Pictures, PicturesNeverRemovedStayWithinAPool) {
+    Dataform& f = dataform();
+    EMULMAIN& e = emul();
+    setCellGeometry(f.popupframe, QRectF(10, 4, 40, 12));
+    f.popupframe->hide();
+    e.popupscreen = e.screennumber = 7;
+    command(cmd('P', "A" + photo + ",12,6,4,3," + EOT));  // the first picture, out of sight
+    e.popupscreen = 0;
+    e.screennumber = 1;
+    for (int i = 0; i < 200; ++i) command(cmd('P', "A" + logo + "," + QByteArray::number(i % 80) + ",1,2,2," + EOT));
+    const int members = f.PICImage.ubound();
+    EXPECT_LE(members, 64);
+    EXPECT_EQ(shown().count(QString::fromLocal8Bit(photo)), 0) << "the picture out of sight went first";
+    QLabel* last = nullptr;
+    for (int i = 1; i <= members; ++i)
+        if (auto* w = f.PICImage.get<QLabel>(i); w && cellGeometry(w).left() == 199 % 80 && !w->isHidden()) last = w;
+    EXPECT_NE(last, nullptr) << "the newest picture is shown";
+    for (int i = 0; i < 100; ++i) command(cmd('P', "A" + logo + ",1,1,2,2," + EOT));
+    EXPECT_EQ(f.PICImage.ubound(), members);
+}
+
 TEST_F(Pictures, UnreadableFileEndsWithItsMessage) {
     const QByteArray missing = (emul().workfolder + QStringLiteral("/none.png")).toLocal8Bit();
     prompts.expectMsg(QStringLiteral("Could not open ") + QString::fromLocal8Bit(missing) + QStringLiteral(","));

@@ -1,5 +1,6 @@
 // The display set-up: font step, character cell, pools' looks, palette, terminal font.
 #include "render/rendertest.h"
+#include "screen/forms.h"
 
 #include "app/prompter.h"
 #include "app/ui.h"
@@ -23,18 +24,23 @@ TEST_F(DisplaySetUp, FontStepCellsLooksAndPalette) {
     ys.txtrows->setText(QStringLiteral("26"));
     const double sample = ys.ActiveAppcolor->font().pointSizeF();
 
-    d.AppWind->setFixedSize(d.AppWind->width(), twipsToPixels(6240));
-    ASSERT_DOUBLE_EQ(heightTwips(d.AppWind), 6240);
+    // Nothing shown, or every text within its cells: the samples' sizes.
     YarSetup();
     EXPECT_EQ(e.fontstep, 0);
     EXPECT_EQ(e.termrows, 26);
     EXPECT_DOUBLE_EQ(d.normaldisplay.get(3)->font().pointSizeF(), sample);
-    d.AppWind->setFixedSize(d.AppWind->width(), twipsToPixels(6240) - 2);
+    // A shown label whose cells cannot hold its text at that size: the step at which it
+    // fits, for every text pool and for members made later.
+    auto* label = d.normaldisplay.get<QLabel>(3);
+    label->setText(QStringLiteral("MMMMMM"));
+    setCellGeometry(label, QRectF(1, 1, 5, 0.9));
+    label->show();
     YarSetup();
-    EXPECT_EQ(e.fontstep, 2);
-    EXPECT_DOUBLE_EQ(d.normaldisplay.get(3)->font().pointSizeF(), sample - 2);
-    EXPECT_DOUBLE_EQ(d.normaldisplay.get(0)->font().pointSizeF(), sample - 2);  // later members look the same
-    EXPECT_DOUBLE_EQ(d.dimdisplay.get(3)->font().pointSizeF(), sample);
+    EXPECT_GT(e.fontstep, 0);
+    EXPECT_LE(QFontMetricsF(label->font()).horizontalAdvance(label->text()), label->contentsRect().width());
+    EXPECT_DOUBLE_EQ(d.normaldisplay.get(0)->font().pointSizeF(), sample - e.fontstep);
+    EXPECT_DOUBLE_EQ(d.dimdisplay.get(3)->font().pointSizeF(), sample - e.fontstep);
+    label->hide();
     EXPECT_EQ(backColor(d.normaldisplay.get(3)), QColor(Qt::white));
     EXPECT_EQ(backColor(d.reversedisplay.get(3)), backColor(ys.ActiveDashcoloralt));
     EXPECT_EQ(backColor(d.datainput), backColor(ys.yardatainput));

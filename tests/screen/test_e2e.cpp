@@ -40,7 +40,8 @@ TEST_F(ScreenEndToEnd, LoginGuiModeDataScreenAndMenuScreen) {
     EXPECT_EQ(e.dimnames[1], "I3-1-4|");
     EXPECT_EQ(e.reverseitems.value("1:1"), "R1,6,5,4|00012");
     EXPECT_EQ(e.reversecount[1], 1);
-    EXPECT_TRUE(e.gridcells.isEmpty()) << "the menu screen cleared the data screen and the cells of its grids";
+    // Clearing the menu screen's slot leaves the cells of a grid no cleared screen shows.
+    EXPECT_EQ(e.gridcells.value("2:1:3"), "42.50");
     EXPECT_EQ(e.graphicsgrid[1][6].left(4), "\xda\xc4\xc4\xbf");
     EXPECT_EQ(e.graphicsgrid[1][7].left(4), "\xc0\xc4\xc4\xd9");
 

@@ -65,8 +65,8 @@ TEST_F(ScreenModel, GridCellGoesToGridcellsOnly) {
     EXPECT_EQ(e.displaycount[2], 0);
 }
 
-// One limit for the grid-cell store, whoever fills it, and the cells go when the
-// screen they belong to is cleared: a long session with many grids never fills it.
+// One limit for the grid-cell store, whoever fills it, and the cells of a grid go when
+// the screen that shows it is cleared: a long session with many grids never fills it.
 TEST_F(ScreenModel, GridCellStoreHasOneLimitAndGoesWithItsScreen) {
     EMULMAIN& e = emul();
     for (int i = 0; i < 30000; ++i) ASSERT_TRUE(storeGridCell("9:" + QByteArray::number(i) + ":1", "c"));
@@ -77,8 +77,18 @@ TEST_F(ScreenModel, GridCellStoreHasOneLimitAndGoesWithItsScreen) {
     EXPECT_TRUE(storeGridCell("3:2:5", "43")) << "a stored cell is still replaced";
     prompts.expectMsg(QStringLiteral("ERROR 7"), vbIgnore);
     store(1, 5, 1, "L,7,7,7|x");
-    clearSlotLists(e.screennumber);
-    EXPECT_TRUE(e.gridcells.isEmpty());
+    // This screen (slot 2) shows grids 8, 9 and 3; slot 5 shows grid 3 too.
+    e.screennames[2] = "THIS$";
+    store(1, 6, 1, "G8,1,10,5,0,0,,,8|grid");
+    store(2, 7, 1, "G9,1,10,6,0,0,,,9|grid");
+    store(1, 8, 1, "G3,1,10,7,0,0,,,3|grid");
+    e.screennumber = 5;
+    e.screennames[5] = "OTHER$";
+    store(1, 8, 1, "G3,1,10,7,0,0,,,3|grid");
+    e.screennumber = 2;
+    clearSlotLists(2);
+    EXPECT_EQ(e.gridcells.size(), 1) << "only grid 3's cell stays: slot 5 still shows it";
+    EXPECT_EQ(e.gridcells.value("3:2:5"), "43");
     store(1, 5, 1, "L,7,7,7|x");
     EXPECT_EQ(e.gridcells.value("7:7:7"), "x");
 }
@@ -116,7 +126,12 @@ TEST_F(ScreenModel, ReverseItemsAreNumberedInTheirSlot) {
     EXPECT_EQ(e.reverseitems.value("4:1"), QByteArray("R1,1,5,1|One"));  // the final EOT is a control character
     EXPECT_EQ(e.reverseitems.value("4:2"), "R2,1,5,2|Two");
     EXPECT_EQ(e.reversecount[4], 2);
-    EXPECT_EQ(e.reverselist[4], "1|2|");
+    EXPECT_EQ(e.reverselist[4], " 1| 2|");
+    // The same item sent again keeps its number and replaces its record.
+    store(3, 2, 1, "R1,1,5,1|Uno");
+    EXPECT_EQ(e.reverseitems.value("4:1"), "R1,1,5,1|Uno");
+    EXPECT_EQ(e.reversecount[4], 2);
+    EXPECT_EQ(e.reverselist[4], " 1| 2| 1|");
 }
 
 TEST_F(ScreenModel, AnUnnamableItemIsReportedWithStepAndText) {
@@ -139,8 +154,10 @@ TEST_F(ScreenModel, ClearingListsKeepsTheItems) {
     EXPECT_TRUE(e.dimnames[2].isEmpty());
     EXPECT_TRUE(e.newdimnames[2].isEmpty());
     EXPECT_TRUE(e.reverselist[2].isEmpty());
-    EXPECT_EQ(e.reversecount[2], 1);
+    EXPECT_EQ(e.reversecount[2], 0) << "the next reverse item is number 1 again";
     EXPECT_EQ(e.displayitems.value("2:D1-5-3"), "D1,5,10,3|Name");
+    store(3, 3, 1, "R9,5,10,3|Next");
+    EXPECT_EQ(e.reverseitems.value("2:1"), "R9,5,10,3|Next");
 }
 
 TEST_F(ScreenModel, MenuLineFieldsAndScreenItemNumbers) {

@@ -207,7 +207,7 @@ TEST_F(Parser, ReverseDefaultMakesTheNextItemsReverse) {
     feed(at(3, 2) + "R1,1,4,2|Rev1");
     feed(at(4, 2) + "R2,1,4,3|Rev2");
     EXPECT_EQ(e.reverseitems.value("1:1"), "R1,1,4,2|Rev1");
-    EXPECT_EQ(e.reverselist[1], "1|2|");
+    EXPECT_EQ(e.reverselist[1], " 1| 2|");
 }
 
 TEST_F(Parser, EscStxControlsAreSwallowed) {

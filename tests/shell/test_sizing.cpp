@@ -6,9 +6,11 @@
 #include "dashboard/dashpanes.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
+#include "screen/forms.h"
 #include "support/shellfixture.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -104,34 +106,42 @@ TEST_F(Sizing, TerminalFontAndSizeByColumns) {
     }
 }
 
-TEST_F(Sizing, LabelFontStepsDownOnceBelowTwentySixRowsAndBackOnceAbove) {
+TEST_F(Sizing, LabelFontFollowsTheCellsInForce) {
     Dataform& d = dataform();
     yarsettings& ys = yarSettings();
     ys.txtrows->setText(QStringLiteral("26"));
-    QFont sample = ys.ActiveAppcolor->font();
-    sample.setPointSizeF(12);
-    ys.ActiveAppcolor->setFont(sample);
-    emul().fontstep = 0;
+    auto* label = d.normaldisplay.get<QLabel>(5);
+    label->setText(QStringLiteral("CUSTOMER INQUIRY"));
+    label->show();
+    const double sample = ys.ActiveAppcolor->font().pointSizeF();
+    auto fits = [&] { return QFontMetricsF(label->font()).horizontalAdvance(label->text()) <= label->contentsRect().width(); };
+    auto size = [&](double columnPixels, int rowPixels) {
+        d.AppWind->setFixedSize(int(84 * columnPixels), 26 * rowPixels);
+        setCellGeometry(label, QRectF(30, 1, 16, 0.9));
+    };
+    // Columns too narrow for the text at the sample's size, wide enough at 6 points.
+    QFont small = ys.ActiveAppcolor->font();
+    small.setPointSizeF(6);
+    const double narrow = (QFontMetricsF(ys.ActiveAppcolor->font()).horizontalAdvance(label->text()) +
+                           QFontMetricsF(small).horizontalAdvance(label->text())) / 2 / 16;
 
-    sizeDataform(d, 9000, 2500 + 6000);  // application window 6000 twips: low
+    size(narrow, 12);
     d.FormResize();
-    EXPECT_EQ(emul().fontstep, 2);
-    EXPECT_DOUBLE_EQ(d.normaldisplay.get(5)->font().pointSizeF(), 10);
-    // A second low pass changes nothing.
-    d.normaldisplay.get(5)->setFont(QFont(QStringLiteral("Sans"), 9));
-    d.FormResize();
-    EXPECT_DOUBLE_EQ(d.normaldisplay.get(5)->font().pointSizeF(), 9);
-
-    sizeDataform(d, 9000, 2500 + 7000);  // 6240 twips or more: back to the sample's size
+    EXPECT_GT(emul().fontstep, 0);
+    EXPECT_TRUE(fits());
+    size(14, 24);  // wide: the sample's size again
     d.FormResize();
     EXPECT_EQ(emul().fontstep, 0);
-    EXPECT_DOUBLE_EQ(d.normaldisplay.get(5)->font().pointSizeF(), 12);
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), sample);
 
     // An emptied rows box leaves fonts and the step alone.
     ys.txtrows->clear();
-    sizeDataform(d, 9000, 2500 + 6000);
+    size(narrow, 12);
+    label->setFont(ys.ActiveAppcolor->font());
+    emul().fontstep = 0;
     d.FormResize();
     EXPECT_EQ(emul().fontstep, 0);
+    label->hide();
 }
 
 TEST_F(Sizing, MinimisedWindowChangesNothingAndMinimisedFrameKeepsTheApplicationWindow) {
@@ -185,6 +195,21 @@ TEST_F(Sizing, DragOfTheApplicationWindowRedrawsOnceTheButtonIsReleased) {
     EXPECT_EQ(e.resizing, 0);
     EXPECT_FALSE(d.resizetimer->isActive());
     EXPECT_DOUBLE_EQ(d.AppWind->scaleWidth(), e.screencolumns);
+}
+
+// A resize made without the mouse (a maximised or restored window) is followed by the
+// redraw as a drag is.
+TEST_F(Sizing, AResizeWithoutAButtonArmsTheRedrawToo) {
+    Dataform& d = dataform();
+    showPane(AppPaneId);
+    EMULMAIN& e = emul();
+    Dataform::leftButtonDown = [] { return false; };
+    e.dataformloading = 0;
+    e.DATAON = true;
+    e.rendering = 0;
+    d.AppWind->resize(d.AppWind->width() + 10, d.AppWind->height());
+    EXPECT_TRUE(d.resizetimer->isActive());
+    EXPECT_EQ(e.resizing, 1);
 }
 
 TEST_F(Sizing, NoRedrawIsArmedWhileLoadingOrWithoutADataScreen) {
