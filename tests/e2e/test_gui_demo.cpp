@@ -9,6 +9,7 @@
 // inquiry with its grid is also photographed into that file.
 #include "app/emulmain.h"
 #include "app/startup.h"
+#include "e2e/guidemohost.h"
 #include "interaction/hostgridmodel.h"
 #include "interaction/yarlist.h"
 #include "link/session.h"
@@ -44,33 +45,10 @@ T* shown(ControlPool& pool, const QString& text) {
     return nullptr;
 }
 
-// The settings that open the dashboard's panes beside the application.
-constexpr const char* DashboardPanes[] = {"ShowMenuPane",  "showtaskpane",    "showchartpane", "showkeypane",
-                                          "showfindpane", "showhistorypane", "showshortpane"};
-
 }  // namespace
 
-class GuiDemo : public ShellTest {
+class GuiDemo : public GuiDemoHostTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(demo.start({QStringLiteral("--demo"), QStringLiteral("gui"), QStringLiteral("--login"),
-                                QStringLiteral("NONE")}))
-            << demo.error().toStdString();
-        setting(QStringLiteral("Login"), QStringLiteral("NONE"));
-        setting(QStringLiteral("DashDefault"), 1);
-        // The dashboard's own panes closed: the host screens have the window to themselves.
-        for (const char* pane : DashboardPanes) setting(QLatin1String(pane), 0);
-        setting(QStringLiteral("sendkeepalives"), 0);
-        setting(QStringLiteral("HostPort"), demo.port(QStringLiteral("telnet")));
-        loginFormFromSettings();
-    }
-    void TearDown() override {
-        sessionTable().clear();
-        demo.stop();
-        ShellTest::TearDown();
-    }
     // Waits for the host's event "demo screen <name>" (the count-th one) and until the
     // program has drawn the field request that came with it.
     ::testing::AssertionResult screen(const QString& name, int count = 1) {
@@ -94,8 +72,6 @@ protected:
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);
     }
-
-    KezHostProcess demo;
 };
 
 TEST_F(GuiDemo, OneRequestFromKeyToDrawnScreen) {
