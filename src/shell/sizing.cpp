@@ -140,9 +140,10 @@ void Dataform::fitFrameToTerminal() {
 void Dataform::AppWind_Resize() {
     const EMULMAIN& e = emul();
     // The screen on show follows the new size at once; the timer then draws it again
-    // (after any resize: a maximised or restored window as much as a drag).
+    // (after any resize: a maximised or restored window as much as a drag, or a pane
+    // given up while a screen is drawn, whose redraw waits for the drawing to end).
     followScreenScale();
-    if (e.dataformloading != 1 && e.screencolumns > 0 && e.rendering == 0 && e.DATAON) {
+    if (e.dataformloading != 1 && e.screencolumns > 0 && e.DATAON) {
         setTimerEnabled(resizetimer, true);
         emul().resizing = 1;
     }

@@ -95,13 +95,20 @@ protected:
         dashboardPanes = qEnvironmentVariableIsSet("QORBIN_SOAK_PANES");
         GuiDemoHostTest::SetUp();
     }
-    // Waits for the host's count-th event "demo screen <name>" and the drawing of its field.
+    // Waits for the host's count-th event "demo screen <name>" (the name whole, or followed
+    // by a quoted argument) and the drawing of its field.
     ::testing::AssertionResult screen(const QString& name) {
         const QString event = QStringLiteral(" demo screen ") + name;
         const int want = ++seen[name];
         const EMULMAIN& e = emul();
-        if (waitUntil([&] { return demo.events().filter(event).size() >= want; }, 15000) &&
-            waitUntil([&] { return e.rendering == 0 && e.fieldpending == 1 && e.lastanswered != e.fieldcounter; }, 15000))
+        auto count = [&] {
+            int n = 0;
+            for (const QString& line : demo.events())
+                if (line.endsWith(event) || line.contains(event + QStringLiteral(" \""))) ++n;
+            return n;
+        };
+        if (waitUntil([&] { return count() >= want; }, 15000) &&
+            waitUntil([&] { return e.rendering == 0 && e.resizing == 0 && e.fieldpending == 1 && e.lastanswered != e.fieldcounter; }, 15000))
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no screen \"" << name.toStdString() << "\" (" << want << ")";
     }
@@ -151,6 +158,16 @@ protected:
         for (const char* prompt : {"Address", "Balance", "Since"})
             if (!shownWithText<QLabel>(d.dimdisplay, QLatin1String(prompt)))
                 return ::testing::AssertionFailure() << "no prompt " << prompt;
+        // Every prompt has a value on its row (the address, the balance, the field's row).
+        const QList<QLabel*> values = shownMembers<QLabel>(d.normaldisplay);
+        for (QLabel* p : shownMembers<QLabel>(d.dimdisplay)) {
+            const bool beside = std::any_of(values.begin(), values.end(), [&](QLabel* v) {
+                return v->geometry().top() == p->geometry().top() && v->geometry().left() > p->geometry().left();
+            });
+            if (!beside && p->text() != QLatin1String("Since"))
+                return ::testing::AssertionFailure() << "no value beside \"" << p->text().toStdString() << "\" at y "
+                                                     << p->geometry().top();
+        }
         for (ControlPool* pool : {&d.normaldisplay, &d.dimdisplay})
             for (QLabel* l : shownMembers<QLabel>(*pool))
                 if (QFontMetricsF(l->font()).horizontalAdvance(l->text()) > l->contentsRect().width() + 0.5)
@@ -159,13 +176,13 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Photographs the frame as <name>.png in QORBIN_SOAK_SHOTS, when that is set.
+    // Photographs the frame as <name>.png in shotsDir (QORBIN_SOAK_SHOTS when set), once a name.
     void shot(const QString& name) {
-        const QString dir = qEnvironmentVariable("QORBIN_SOAK_SHOTS");
+        const QString dir = qEnvironmentVariableIsSet("QORBIN_SOAK_SHOTS") ? qEnvironmentVariable("QORBIN_SOAK_SHOTS") : shotsDir;
         if (dir.isEmpty() || shots.contains(name)) return;
         shots << name;
         QDir().mkpath(dir);
-        waitUntil([] { return false; }, 300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         kez().grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
     }
 
@@ -173,6 +190,18 @@ protected:
     ::testing::AssertionResult cycle(int n, const QString& tag = {}) {
         const Customer& c = Customers[n % 3];
         shot(tag + QStringLiteral("menu"));
+        if (n % 10 == 0) {
+            // "2" at the menu: the host's message and the field asked for again, in place;
+            // the field keeps the width the full drawing gave it.
+            Dataform& d = dataform();
+            const int width = d.datainput->width();
+            if (auto r = type(QStringLiteral("2")); !r) return r;
+            if (auto r = screen(QStringLiteral("menu message")); !r) return r;
+            shot(tag + QStringLiteral("menu_message"));
+            if (d.datainput->width() < width)
+                return ::testing::AssertionFailure() << "the field shrank from " << width << " to "
+                                                     << d.datainput->width() << " pixels";
+        }
         if (auto r = type(QStringLiteral("1")); !r) return r;
         if (auto r = screen(QStringLiteral("inquiry")); !r) return r;
         shot(tag + QStringLiteral("inquiry"));
@@ -190,29 +219,47 @@ protected:
         if (auto r = key(Qt::Key_F8); !r) return r;
         if (auto r = screen(QStringLiteral("menu")); !r) return r;
         shot(tag + QStringLiteral("menu_after_f8"));
+        Dataform& d = dataform();
+        for (int g = 1; g <= d.igrid.ubound(); ++g)
+            if (QWidget* grid = d.igrid.get(g); grid && grid->isVisible())
+                return ::testing::AssertionFailure() << "grid " << g << " of the inquiry is still shown on the menu";
         return ::testing::AssertionSuccess();
+    }
+
+    // Logs in to the demo's menu with the window at size (its first size when empty).
+    void logIn(QSize size = {}) {
+        Dataform& d = dataform();
+        kez().show();
+        if (qEnvironmentVariableIsSet("QORBIN_SOAK_FILL")) kez().setGeometry(kez().screen()->availableGeometry());
+        if (!size.isEmpty()) kez().resize(size);
+        Main();
+        ASSERT_NE(checkstate(emul().sessionnumber), 0);
+        ASSERT_TRUE(waitUntil([] { return GetTerm().contains("ENTER ACCOUNT NAME:"); }, 15000)) << GetTerm().toStdString();
+        QTest::keyClicks(d.termwind, QStringLiteral("demo"));
+        QTest::keyClick(d.termwind, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([] { return GetTerm().contains("OPERATOR CODE:"); }, 15000)) << GetTerm().toStdString();
+        QTest::keyClicks(d.termwind, QStringLiteral("GUEST"));
+        QTest::keyClick(d.termwind, Qt::Key_Return);
+        ASSERT_TRUE(screen(QStringLiteral("menu")));
+    }
+    // Waits for the redraw a resize arms to be done.
+    ::testing::AssertionResult resized(QSize size) {
+        const EMULMAIN& e = emul();
+        kez().resize(size);
+        if (waitUntil([&] { return e.resizing == 0 && e.rendering == 0; }, 15000)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no redraw after the resize to " << size.width() << "x" << size.height();
     }
 
     QHash<QString, int> seen;
     QStringList shots;
+    QString shotsDir;
 };
 
 TEST_F(RenderSoak, CyclesOfScreensLeaveNothingBehindBeforeAndAfterAResize) {
     const int cycles = qEnvironmentVariableIsSet("QORBIN_SOAK_CYCLES") ? qEnvironmentVariableIntValue("QORBIN_SOAK_CYCLES")
                                                                           : 120;
-    EMULMAIN& e = emul();
     Dataform& d = dataform();
-    kez().show();
-    if (qEnvironmentVariableIsSet("QORBIN_SOAK_FILL")) kez().setGeometry(kez().screen()->availableGeometry());
-    Main();
-    ASSERT_NE(checkstate(e.sessionnumber), 0);
-    ASSERT_TRUE(waitUntil([] { return GetTerm().contains("ENTER ACCOUNT NAME:"); }, 15000)) << GetTerm().toStdString();
-    QTest::keyClicks(d.termwind, QStringLiteral("demo"));
-    QTest::keyClick(d.termwind, Qt::Key_Return);
-    ASSERT_TRUE(waitUntil([] { return GetTerm().contains("OPERATOR CODE:"); }, 15000)) << GetTerm().toStdString();
-    QTest::keyClicks(d.termwind, QStringLiteral("GUEST"));
-    QTest::keyClick(d.termwind, Qt::Key_Return);
-    ASSERT_TRUE(screen(QStringLiteral("menu")));
+    ASSERT_NO_FATAL_FAILURE(logIn());
 
     // Two cycles settle what a session of these screens needs; from then on nothing grows.
     for (int n = 0; n < 2; ++n) ASSERT_TRUE(cycle(n)) << "cycle " << n;
@@ -230,8 +277,7 @@ TEST_F(RenderSoak, CyclesOfScreensLeaveNothingBehindBeforeAndAfterAResize) {
     std::printf("soak: %d widgets, %ld kB after\n", counts(d).widgets, residentKb());
 
     // A resize at the menu: the next customer screen and every one after it as before.
-    kez().resize(1600, 960);
-    ASSERT_TRUE(waitUntil([&] { return e.resizing == 0 && e.rendering == 0; }, 5000));
+    ASSERT_TRUE(resized({1600, 960}));
     for (int n = 0; n < cycles; ++n) {
         ASSERT_TRUE(cycle(n, QStringLiteral("resized_"))) << "cycle " << n << " after the resize";
         const Counts now = counts(d);
@@ -241,4 +287,14 @@ TEST_F(RenderSoak, CyclesOfScreensLeaveNothingBehindBeforeAndAfterAResize) {
     }
     std::printf("soak: %d widgets, %ld kB after the resize and %d more cycles\n", counts(d).widgets, residentKb(),
                 cycles);
+}
+
+// Every screen of a cycle photographed at 1024x768 and, after a resize at the menu, at
+// 1920x1080 (tests/artifacts/render_soak under the build folder), with the same checks.
+TEST_F(RenderSoak, ScreensPhotographedAtTwoSizes) {
+    shotsDir = QStringLiteral(QORBIN_BINARY_DIR "/tests/artifacts/render_soak");
+    ASSERT_NO_FATAL_FAILURE(logIn({1024, 768}));
+    ASSERT_TRUE(cycle(0, QStringLiteral("1024x768_")));
+    ASSERT_TRUE(resized({1920, 1080}));
+    ASSERT_TRUE(cycle(0, QStringLiteral("1920x1080_")));
 }
