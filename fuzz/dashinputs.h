@@ -181,6 +181,4 @@ inline void fuzzDashboardInput(const QByteArray& input) {
         break;
     }
     setTaskClock({});
-    // The timing log of a run is kept whole; one input's lines are enough here.
-    if (dataformLoaded() && dataform().sqllog) dataform().sqllog->setText({});
 }

@@ -6,5 +6,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzSetUp(true);
     fuzzDocumentOrLinesInput(fuzzBytes(data, size));
+    fuzzSettle();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,4 +45,10 @@ void fuzzSetUp(bool withGui) {
         static QApplication* app = new QApplication(argc, argv);
         Q_UNUSED(app);
     }
+}
+
+void fuzzSettle() {
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

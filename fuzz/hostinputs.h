@@ -27,6 +27,7 @@
 #include "lookups/saleslookup.h"
 #include "platform/odbc/odbc.h"
 #include "platform/uniobjects/uniobjects.h"
+#include "shell/dataform.h"
 #include "app/text8bit.h"
 
 #include <QDir>
@@ -124,8 +125,11 @@ inline void freshState() {
     QDir().mkpath(scratch() + QStringLiteral("/UniDK/Config"));
     // Merges of earlier inputs are not kept: each input starts from no uci.config.
     QFile::remove(scratch() + QStringLiteral("/UniDK/Config/uci.config"));
-    // Nor timing lines waiting for a Dataform that is not there.
+    // Nor timing lines: those waiting for a Dataform that is not there, and the timing
+    // log of a loaded one (a log that grows with every input slows the runs, and each
+    // input would then end holding more than it began with, which costs a leak check).
     (void)takePendingTimingLines();
+    if (dataformLoaded() && dataform().sqllog) dataform().sqllog->setText({});
 }
 
 // A local file to upload.
