@@ -199,8 +199,8 @@ inline void fuzzWpLinesInput(const QByteArray& text, int lineLength) {
 // A file the document window loads, saved back unchanged: a text file (no NUL) shows its
 // text, read as UTF-8 when it is valid UTF-8, else as Windows-1252; the saved text loads
 // again as it was; and a file whose line ends are all LF or all CR LF is written back
-// byte for byte (but for the BOM a UTF-8 file may begin with, which is not part of its
-// text, and the characters the editor itself takes for line ends).
+// byte for byte, a UTF-8 file's byte order mark included (but for the characters the
+// editor itself takes for line ends).
 inline void fuzzDocumentInput(const QByteArray& bytes) {
     using fuzzfiles::fail;
     struct SaveYes : Prompter {
@@ -235,8 +235,7 @@ inline void fuzzDocumentInput(const QByteArray& bytes) {
         editorBreaks = editorBreaks || bytes.contains(mark);
     const qsizetype crlf = bytes.count("\r\n");
     const bool clean = !editorBreaks && bytes.count('\r') == crlf && (crlf == 0 || bytes.count('\n') == crlf);
-    const QByteArray bom("\xEF\xBB\xBF");
-    if (clean && written != bytes && !(bytes.startsWith(bom) && written == bytes.mid(3)))
+    if (clean && written != bytes)
         fail("an unchanged document written back differently",
              QString::fromLatin1(bytes.toHex(' ').left(300) + " / " + written.toHex(' ').left(300)));
     setPrompter(nullptr);

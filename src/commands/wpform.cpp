@@ -52,6 +52,7 @@ struct TextFile {
     bool text = false;
     QString content;
     bool utf8 = false;
+    bool bom = false;  // UTF-8 that began with a byte order mark
     bool crlf = false;
 };
 
@@ -67,6 +68,8 @@ TextFile readText(const QString& file) {
     QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = decode(bytes);
     t.utf8 = !decode.hasError();
+    // The decoder drops the mark; a save writes it back.
+    t.bom = t.utf8 && bytes.startsWith("\xEF\xBB\xBF");
     if (!t.utf8) s = win1252ToString(bytes);
     t.crlf = s.contains(QLatin1String("\r\n"));
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -148,6 +151,7 @@ void wpform::loadDocument(const QString& file) {
     const TextFile t = readText(file);
     path = t.text ? file : QString();
     utf8 = t.utf8;
+    bom = t.bom;
     crlf = t.crlf;
     wpbox->setPlainText(t.content);
 }
@@ -162,6 +166,7 @@ bool wpform::save() {
         if (!chosen || chosen->isEmpty()) return false;
         target = *chosen;
         utf8 = true;
+        bom = false;
         crlf = false;
     }
     // The editor's text as it holds it: its plain text would turn non-breaking spaces into
@@ -171,7 +176,9 @@ bool wpform::save() {
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     if (crlf) text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(utf8 ? text.toUtf8() : stringToWin1252(text)) < 0 ||
+    const QByteArray bytes = utf8 ? (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8()
+                                  : stringToWin1252(text);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 ||
         !out.commit()) {
         MsgBox(QStringLiteral("Unable to save ") + target + QStringLiteral(": ") + out.errorString(), vbExclamation);
         return false;

@@ -49,6 +49,7 @@ private:
 
     QString path;
     bool utf8 = false;
+    bool bom = false;
     bool crlf = false;
     bool programClose = false;
 };

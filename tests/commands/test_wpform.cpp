@@ -150,6 +150,10 @@ TEST_F(DocumentWindow, TextFilesRoundTripOnYes) {
         {"ansiend.txt", "caf\xe9", QString::fromUtf8("café"), "caf\xe9!"},
         // Non-breaking spaces (the editor's plain text shows them as blanks).
         {"nbsp.txt", "1\xa0" "000\r\n", QStringLiteral("1 000\n"), "1\xa0" "000\r\n!"},
+        // UTF-8 with a byte order mark keeps it; a second one is a character of the text.
+        {"bom.txt", "\xef\xbb\xbf" "caf\xc3\xa9\n", QString::fromUtf8("café\n"), "\xef\xbb\xbf" "caf\xc3\xa9\n!"},
+        {"bombom.txt", "\xef\xbb\xbf\xef\xbb\xbf" "a", QChar(0xfeff) + QStringLiteral("a"),
+         "\xef\xbb\xbf\xef\xbb\xbf" "a!"},
     };
     bool first = true;
     QString previous;
