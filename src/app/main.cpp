@@ -5,8 +5,6 @@
 #include <QStringList>
 
 int main(int argc, char** argv) {
-    // The browser engine shares its graphics context with the windows.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     configureApplication(app);
     QStringList args = QApplication::arguments();

@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/apperror.h"
 #include "app/config.h"
 #include "app/debuglog.h"
@@ -184,6 +188,17 @@ void Logo::Form_Load() {
     setTimerEnabled(Timer1, true);
 }
 
+namespace {
+// Start-up's passing work (the host database's TLS sessions, the first styling of the
+// windows, the scanner search) leaves freed memory in the heap that the allocator keeps:
+// it goes back to the system once start-up is done.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+}  // namespace
+
 void Logo::Timer1_Timer() {
     setTimerEnabled(Timer1, false);
     if (mainStarted()) return;
@@ -197,6 +212,7 @@ void Logo::Timer1_Timer() {
     mainStarted() = true;
     Main();
     unloadLogo();
+    releaseFreedMemory();
 }
 
 Logo& logo() {

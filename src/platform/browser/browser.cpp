@@ -1,10 +1,18 @@
-// The browser control on Qt WebEngine.
+// The browser control. The web engine itself is in a module loaded on first use
+// (browserengine.h): nothing of it, nor OpenGL, is loaded while no page is opened.
 #include "platform/browser/browser.h"
 
 #include "app/apperror.h"
+#include "platform/browser/browserengine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QOpenGLContext>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -16,16 +24,10 @@
 
 #include <deque>
 
-#ifdef QORBIN_HAVE_WEBENGINE
-#include <QFile>
-#include <QWebChannel>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-#endif
+QT_BEGIN_NAMESPACE
+// The context every OpenGL context of the program shares with (Qt GUI's own, exported).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace {
 // The run-time number the browser's failures are reported with ("Automation error").
@@ -35,6 +37,48 @@ bool& engineAllowed() {
     static bool allowed = true;
     return allowed;
 }
+
+#ifdef QORBIN_HAVE_WEBENGINE
+// The engine draws through OpenGL and shares its textures with the windows' contexts:
+// the shared context is made just before the engine loads (the engine looks for it then).
+void shareOpenGlContexts() {
+    if (QOpenGLContext::globalShareContext()) return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    if (!context->create()) {
+        delete context;
+        return;
+    }
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// The engine module's factory: the module named by QORBIN_WEBENGINE_MODULE, else the one
+// beside the program, else the one this build made. Null when none loads (the reason in
+// error).
+BrowserEngineFactory engineFactory(QString& error) {
+    static BrowserEngineFactory factory = nullptr;
+    static QString failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        QStringList places;
+        if (const QString named = qEnvironmentVariable("QORBIN_WEBENGINE_MODULE"); !named.isEmpty()) places << named;
+        places << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libqorbin_webengine.so"))
+               << QStringLiteral(QORBIN_WEBENGINE_BUILT);
+        shareOpenGlContexts();
+        for (const QString& place : places) {
+            if (!QFile::exists(place)) continue;
+            QLibrary module(place);
+            factory = reinterpret_cast<BrowserEngineFactory>(module.resolve(BrowserEngineFactoryName));
+            if (factory) break;
+            failure = module.errorString();
+        }
+        if (!factory && failure.isEmpty()) failure = QStringLiteral("The browser engine module is missing");
+    }
+    error = failure;
+    return factory;
+}
+#endif
 
 QString jsonString(const QString& s) {
     // A JSON string literal is a valid script string literal (U+2028/9 escaped too).
@@ -65,9 +109,7 @@ struct Browser::Impl {
     std::deque<std::pair<QString, QString>> events;
     bool eventBusy = false;
     bool bridged = false;
-#ifdef QORBIN_HAVE_WEBENGINE
-    QPointer<QWebEngineView> view;
-#endif
+    std::unique_ptr<BrowserEngineView> view;
 };
 
 Browser::Browser(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
@@ -76,7 +118,10 @@ Browser::Browser(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
     lay->setContentsMargins(0, 0, 0, 0);
 }
 
-Browser::~Browser() = default;
+Browser::~Browser() {
+    // The view is a child widget: it goes with its engine object before the children.
+    d->view.reset();
+}
 
 bool Browser::engineBuiltIn() {
 #ifdef QORBIN_HAVE_WEBENGINE
@@ -94,12 +139,19 @@ void Browser::ensureView() {
     if (!engineAllowed()) throw AppError(BrowserError, QStringLiteral("The browser is not available"));
 #ifdef QORBIN_HAVE_WEBENGINE
     if (d->view) return;
-    d->view = new QWebEngineView(this);
-    d->view->setObjectName(QStringLiteral("browserview"));
-    layout()->addWidget(d->view);
-    connect(d->view, &QWebEngineView::loadStarted, this, [this] { d->loading = true; });
-    connect(d->view, &QWebEngineView::loadFinished, this, [this](bool) { d->loading = false; });
-    d->view->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    QString error;
+    const BrowserEngineFactory create = engineFactory(error);
+    if (!create) throw AppError(BrowserError, QStringLiteral("The browser is not available: ") + error);
+    QPointer<Browser> self(this);
+    BrowserEngineEvents events;
+    events.loadStarted = [self] {
+        if (self) self->d->loading = true;
+    };
+    events.loadFinished = [self](bool) {
+        if (self) self->d->loading = false;
+    };
+    d->view.reset(create(this, events));
+    layout()->addWidget(d->view->widget());
     if (d->listener) installBridge();
 #else
     throw AppError(BrowserError, QStringLiteral("No browser engine in this build"));
@@ -157,7 +209,7 @@ QString Browser::runScript(const QString& script, const QString& data, int timeo
     auto answer = std::make_shared<Answer>();
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    d->view->page()->runJavaScript(wrapScript(script, data), [answer, guard](const QVariant& v) {
+    d->view->runJavaScript(wrapScript(script, data), [answer, guard](const QVariant& v) {
         answer->arrived = true;
         answer->value = v;
         if (guard) guard->quit();
@@ -197,29 +249,15 @@ void Browser::setPageEventListener(const QString& dataElementId, PageEventListen
 }
 
 void Browser::installBridge() {
-#ifdef QORBIN_HAVE_WEBENGINE
     if (d->bridged || !d->view) return;
     d->bridged = true;
-    QWebEnginePage* page = d->view->page();
-    auto* channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("kezBridge"), new BrowserBridge(this));
-    page->setWebChannel(channel);
-    // The channel's own script, then kezEvent: calls made before the channel is up queue.
-    QFile js(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
-    js.open(QIODevice::ReadOnly);
-    QWebEngineScript script;
-    script.setName(QStringLiteral("kezbridge"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    script.setSourceCode(QString::fromUtf8(js.readAll()) +
-                         QStringLiteral("\n(function(){var q=[],bridge=null;"
-                                        "new QWebChannel(qt.webChannelTransport,function(c){bridge=c.objects.kezBridge;"
-                                        "q.forEach(function(a){bridge.pageEvent(a[0],a[1]);});q=[];});"
-                                        "window.kezEvent=function(name,source){var a=[String(name),String(source)];"
-                                        "if(bridge)bridge.pageEvent(a[0],a[1]);else q.push(a);};})();"));
-    page->scripts().insert(script);
-#endif
+    // kezEvent: calls made before the channel is up queue.
+    d->view->addBridge(QStringLiteral("kezBridge"), new BrowserBridge(this),
+                       QStringLiteral("(function(){var q=[],bridge=null;"
+                                      "new QWebChannel(qt.webChannelTransport,function(c){bridge=c.objects.kezBridge;"
+                                      "q.forEach(function(a){bridge.pageEvent(a[0],a[1]);});q=[];});"
+                                      "window.kezEvent=function(name,source){var a=[String(name),String(source)];"
+                                      "if(bridge)bridge.pageEvent(a[0],a[1]);else q.push(a);};})();"));
 }
 
 void Browser::pageEventRaised(const QString& name, const QString& source) {
@@ -237,7 +275,7 @@ void Browser::nextPageEvent() {
     const QString source = d->events.front().second;
     d->events.pop_front();
     QPointer<Browser> self(this);
-    d->view->page()->runJavaScript(dataElementScript(d->dataElement), [self, name, source](const QVariant& v) {
+    d->view->runJavaScript(dataElementScript(d->dataElement), [self, name, source](const QVariant& v) {
         if (!self) return;
         PageEvent e{name, source, std::nullopt};
         if (!v.isNull() && v.isValid()) e.data = v.toString();
