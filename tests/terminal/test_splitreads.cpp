@@ -161,9 +161,10 @@ TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
         QList<qsizetype> everyByte;
         for (qsizetype i = 1; i < s.bytes.size(); ++i) everyByte << i;
         EXPECT_EQ(feed(s.bytes, everyByte, s.prints), whole) << "one byte per read";
-        if (s.bytes.size() <= 200)
+        if (s.bytes.size() <= 200) {
             for (qsizetype at = 1; at < s.bytes.size(); ++at)
                 EXPECT_EQ(feed(s.bytes, {at}, s.prints), whole) << "two reads, cut at " << at;
+        }
         for (quint32 seed = 1; seed <= 12; ++seed) {
             QRandomGenerator rng(seed);
             QList<qsizetype> cuts;
