@@ -212,8 +212,14 @@ TEST_F(LookupTest, PhotographTheProductBoxAtTwoSizes) {
     prodload();
     lastProd()->finish();
     showPane(ProdPaneId);
+    // A floating pane is held within the main window's area: give it a real one.
+    dataform().dockManager->window()->resize(1920, 1080);
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         DockPane* pane = findPane(ProdPaneId);
+        // The bounds the pane's loads and size presets left (from the tests before this
+        // one, in one process) would hold the float to other sizes.
+        pane->setMinTrackSize(QSize(0, 0));
+        pane->setMaxTrackSize(QSize(5000, 5000));
         dataform().dockManager->floatPane(pane, 0, 0, size.width(), size.height());
         QCoreApplication::processEvents();
         const QImage shot = pane->grab().toImage();
