@@ -143,7 +143,9 @@ void Dataform::AppWind_Resize() {
     // (after any resize: a maximised or restored window as much as a drag, or a pane
     // given up while a screen is drawn, whose redraw waits for the drawing to end).
     followScreenScale();
-    if (e.dataformloading != 1 && e.screencolumns > 0 && e.DATAON) {
+    // A screen is drawn when its field request comes: before the session's first one
+    // there is no drawing to repeat (its input field has no kind yet).
+    if (e.dataformloading != 1 && e.screencolumns > 0 && e.DATAON && !e.fieldkind.trimmed().isEmpty()) {
         setTimerEnabled(resizetimer, true);
         emul().resizing = 1;
     }

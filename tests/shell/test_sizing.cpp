@@ -207,6 +207,7 @@ TEST_F(Sizing, AResizeWithoutAButtonArmsTheRedrawToo) {
     e.dataformloading = 0;
     e.DATAON = true;
     e.rendering = 0;
+    e.fieldkind = "1";
     d.AppWind->resize(d.AppWind->width() + 10, d.AppWind->height());
     EXPECT_TRUE(d.resizetimer->isActive());
     EXPECT_EQ(e.resizing, 1);
@@ -222,6 +223,12 @@ TEST_F(Sizing, NoRedrawIsArmedWhileLoadingOrWithoutADataScreen) {
     EXPECT_FALSE(d.resizetimer->isActive());
     e.dataformloading = 0;
     e.DATAON = false;
+    d.AppWind->resize(d.AppWind->width() + 5, d.AppWind->height());
+    EXPECT_FALSE(d.resizetimer->isActive());
+    // No field request yet in the session: its redraw would fail on the field's kind
+    // (an "ERROR 13 Type mismatch in UpdateDataForm" box after a resize).
+    e.DATAON = true;
+    e.fieldkind.clear();
     d.AppWind->resize(d.AppWind->width() + 5, d.AppWind->height());
     EXPECT_FALSE(d.resizetimer->isActive());
 }
