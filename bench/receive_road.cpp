@@ -178,10 +178,8 @@ void loopCounters(benchmark::State& state, const DoEventsStats& before) {
                                                    benchmark::Counter::kAvgIterations);
 }
 
-void TerminalRoad(benchmark::State& state) {
-    terminalState();
-    const QByteArray& bytes = stream(state.range(0)).wyse;
-    const DoEventsStats before = doEventsStats();
+// One read of the whole stream per iteration through the terminal road, which must use it up.
+void runTerminalRoad(benchmark::State& state, const QByteArray& bytes) {
     for (auto _ : state) {
         receiveText(bytes);
         benchmark::DoNotOptimize(termwind()->cursorColumn());
@@ -189,6 +187,13 @@ void TerminalRoad(benchmark::State& state) {
     if (!emul().receivebuffer.isEmpty() || !emul().HOLDTEXT.isEmpty() || prompter.boxes)
         state.SkipWithError("stream not used up");
     bytesPerIteration(state, double(state.iterations()) * double(bytes.size()));
+}
+
+void TerminalRoad(benchmark::State& state) {
+    terminalState();
+    const QByteArray& bytes = stream(state.range(0)).wyse;
+    const DoEventsStats before = doEventsStats();
+    runTerminalRoad(state, bytes);
     loopCounters(state, before);
 }
 BENCHMARK(TerminalRoad)->Name("terminal/road")->Arg(4 << 10)->Arg(4 << 20)->Apply(repeated);
@@ -196,14 +201,7 @@ BENCHMARK(TerminalRoad)->Name("terminal/road")->Arg(4 << 10)->Arg(4 << 20)->Appl
 // The road on the streams dense in 255, in one read.
 void TerminalRoad255(benchmark::State& state) {
     terminalState();
-    const QByteArray& bytes = stream255(int(state.range(0)), state.range(1));
-    for (auto _ : state) {
-        receiveText(bytes);
-        benchmark::DoNotOptimize(termwind()->cursorColumn());
-    }
-    if (!emul().receivebuffer.isEmpty() || !emul().HOLDTEXT.isEmpty() || prompter.boxes)
-        state.SkipWithError("stream not used up");
-    bytesPerIteration(state, double(state.iterations()) * double(bytes.size()));
+    runTerminalRoad(state, stream255(int(state.range(0)), state.range(1)));
 }
 BENCHMARK(TerminalRoad255)
     ->Name("terminal/road_255")
