@@ -428,9 +428,8 @@ void Main() {
                 if (!width.isEmpty()) g.setWidth(twipsToPixels(width.toInt()));
                 if (!height.isEmpty()) g.setHeight(twipsToPixels(height.toInt()));
                 k.setGeometry(g);
-                // A first start has no saved size: the frame opens large enough to show
-                // every terminal row.
-                if (width.isEmpty() && height.isEmpty()) dataform().fitFrameToTerminal();
+                // A first start has no saved size: the frame takes the screen.
+                if (width.isEmpty() && height.isEmpty()) dataform().sizeFrameForFirstStart();
             }
         }))
         return;

@@ -162,6 +162,7 @@ void commandG(Operation& op) {
         op.steps({
             [&] { e.dockterminal = DashPaneIds::Terminal; },
             [&] { DashboardHide(); },
+            [&] { hidePane(DashPaneIds::App); },
             [&] {
                 if (dataformLoaded()) showTerminalPane();
             },

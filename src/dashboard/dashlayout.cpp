@@ -123,6 +123,7 @@ void layoutSteps(Operation& op) {
     if (!op.step([&] {
             v.dockapp = m->createPane(AppPaneId, 2500, 600, DockManager::Left, nullptr);
             dress(v.dockapp, QStringLiteral("Application"), d.AppWind, 1, {1200, 600}, {1200, 600});
+            v.dockapp->setWorkingPane(true);
             v.dockapp->close();
         }))
         return;
@@ -155,6 +156,7 @@ void layoutSteps(Operation& op) {
     if (!op.step([&] {
             v.dockterminal = m->createPane(TerminalPaneId, 2300, 600, DockManager::Left, nullptr);
             dress(v.dockterminal, QStringLiteral("Terminal"), d.termwindbox, 1, {1100, 200}, {20000, 600});
+            v.dockterminal->setWorkingPane(true);
             v.dockterminal->close();
         }))
         return;

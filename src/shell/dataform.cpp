@@ -24,6 +24,7 @@
 #include "interaction/hostgridmodel.h"
 #include "lookups/lookupbars.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/docking/dockmanager.h"
 #include "platform/editbox/editbox.h"
 #include "platform/scanner/scanner.h"
 #include "platform/spell/spellchecker.h"
@@ -225,6 +226,9 @@ void Dataform::buildDesign() {
     dashhist = pictureBox(dockclient, "dashhist");
     dashweb = pictureBox(dockclient, "dashweb");
     dashsession = pictureBox(dockclient, "dashsession");
+    // Boxes with a bar of buttons: a narrow pane cuts the bar at its edge rather than
+    // squeezing its buttons.
+    for (QWidget* b : {MenuFrame, dashfind, dashtaskframe, chartframe, dashkey}) b->setProperty("clipsInPane", true);
 
     QFont inputBoxFont(QStringLiteral("Arial"));
     inputBoxFont.setPointSizeF(9.75);
@@ -286,9 +290,20 @@ void Dataform::buildDesign() {
     fonttest->setFont(bold);
     fonttestapp->setFont(bold);
 
+    // The application window and the terminal's box scroll in their panes when a pane
+    // is smaller than the host screen or the terminal at their smallest fonts.
+    AppWind->setProperty("scrollsInPane", true);
     termwindbox = named<QWidget>(dockclient, "termwindbox");
+    termwindbox->setProperty("scrollsInPane", true);
     termwindbox->hide();
     termwind = createTermwind(termwindbox);
+    // The terminal fills its box.
+    auto* termLayout = new QVBoxLayout(termwindbox);
+    termLayout->setContentsMargins(0, 0, 0, 0);
+    termLayout->addWidget(termwind);
+    if (auto* t = qobject_cast<TermWind*>(termwind))
+        connect(t, &TermWind::fontFitted, this, [this](const QFont& f) { takeMeasuringFont(f); });
+    termwindbox->installEventFilter(this);
 
     buildHostScreenPanels();
 
@@ -418,6 +433,7 @@ void Dataform::buildDesign() {
 
     // The dashboard's lists, grids, chart boxes, icons and pane manager.
     buildDashboardDesign(*this);
+    dockManager->room = [this] { return dockingRoom(); };
     // The lookup bars' commands, keys and search-box changes; the lookup boxes' resizes.
     connectLookupBars(*this);
 }
@@ -684,6 +700,8 @@ void Dataform::Form_Load() {
     // 39.-40. size the window
     if (!op.step([&] {
             loaded = true;
+            if (QMdiSubWindow* sub = subWindow(); sub && sub->mdiArea())
+                sub->mdiArea()->viewport()->installEventFilter(this);
             Form_Resize();
         }))
         return;
@@ -798,6 +816,41 @@ void Dataform::closeEvent(QCloseEvent* ev) {
 
 void Dataform::resizeEvent(QResizeEvent* ev) {
     QWidget::resizeEvent(ev);
+    queueSizingPass();
+}
+
+bool Dataform::eventFilter(QObject* o, QEvent* ev) {
+    // The terminal's box follows its pane; the frame's client area decides the room of
+    // the panes (the docking frame itself may not shrink below its panes' minimum).
+    if (o == termwindbox && ev->type() == QEvent::Resize) queueSizingPass();
+    if (ev->type() == QEvent::Resize && subWindow() && subWindow()->mdiArea() && o == subWindow()->mdiArea()->viewport() &&
+        dockManager) {
+        dockManager->clampAll();
+        // The frame area resized the child window before the panes' new minimum was
+        // known: a maximised child window takes the whole area once it is.
+        QTimer::singleShot(0, this, [this] {
+            QMdiSubWindow* sub = subWindow();
+            if (!sub || !sub->isMaximized() || !sub->mdiArea()) return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            const QRect area = sub->mdiArea()->viewport()->rect();
+            if (sub->geometry() != area) sub->setGeometry(area);
+        });
+    }
+    return QWidget::eventFilter(o, ev);
+}
+
+QSize Dataform::dockingRoom() const {
+    QMdiSubWindow* sub = subWindow();
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) return DockingPane1->size();
+    // What lies round the docking frame inside the child window: its frame, the
+    // command bars.
+    const QSize around = sub->size() - DockingPane1->size();
+    const QSize outer = sub->isMaximized() ? area->viewport()->size() : sub->size().boundedTo(area->viewport()->size());
+    return (outer - around).expandedTo(QSize(0, 0));
+}
+
+void Dataform::queueSizingPass() {
     if (!loaded || resizeQueued) return;
     // The sizing pass lets queued events run; it runs from the event loop, never inside
     // the widget code that changed the size (a style change, a layout pass).

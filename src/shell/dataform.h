@@ -194,11 +194,16 @@ public:
     // -- procedures
     void Form_Load();
     void FormResize();
-    // The terminal and both measuring boxes take the font (the boxes keep their weight).
+    // The terminal takes the font step that fits its pane (font decides only for a
+    // terminal without steps); both measuring boxes take the terminal's font.
     void takeTerminalFont(const QFont& font);
-    // First start (no saved size): sizes the frame so that the terminal shows every row at
-    // the font FormResize then picks, within the screen's free area.
-    void fitFrameToTerminal();
+    // Both measuring boxes take the font (they keep their own weight).
+    void takeMeasuringFont(const QFont& font);
+    // The smallest size of the host screen: its columns and 26 rows at the smallest
+    // label font. The application window never gets smaller; its pane scrolls instead.
+    QSize smallestHostScreen() const;
+    // First start (no saved size): the frame takes the screen's free area, maximised.
+    void sizeFrameForFirstStart();
     void buttonsetup();
     void AboutFill();
     // Docks bars 1 and 2 of FKEYBAR at the top (toolbars checked) or the bottom.
@@ -225,6 +230,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -232,6 +238,11 @@ private:
     void buildHostScreenPanels();
     void setUpSearchBar(CommandBars* bars, QWidget* inputBox);
     void correctScaleWidth();
+    // Runs the sizing pass from the event loop (once for any number of requests).
+    void queueSizingPass();
+    // The room the docking frame has for its panes (the frame's client area less the
+    // command bars round it).
+    QSize dockingRoom() const;
     bool loaded = false;
     bool resizeQueued = false;
     void fillScanSources(const QVector<ScannerSource>& sources);
@@ -248,3 +259,5 @@ void forgetDataform();
 // Twips of a widget's size.
 double widthTwips(const QWidget* w);
 double heightTwips(const QWidget* w);
+// True when w sits in a docking pane.
+bool hostedInPane(const QWidget* w);

@@ -1,5 +1,8 @@
 // Fitting the application window and the terminal to Dataform, and the redraw that
-// follows a mouse drag of the application window.
+// follows a mouse drag of the application window. Under the docking layout both take
+// their size from the pane that holds them: the application window keeps the host
+// screen's scale in its pane's size, and the terminal takes the font at which it shows
+// every column and row in its pane.
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/ui.h"
@@ -9,10 +12,12 @@
 #include "platform/termctl/termwind.h"
 #include "shell/kez.h"
 
+#include <QDockWidget>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVariant>
@@ -23,14 +28,46 @@ namespace {
 double letterWidthTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).horizontalAdvance(u'W')); }
 double letterHeightTwips(const QWidget* w) { return pixelsToTwips(QFontMetrics(w->font()).height()); }
 
+// The smallest size a host-screen label is drawn at.
+constexpr double SmallestLabelPoints = 6;
+
 }  // namespace
 
-// The terminal and both measuring boxes take a font; the boxes keep their own weight.
+bool hostedInPane(const QWidget* w) {
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (qobject_cast<const QDockWidget*>(p)) return true;
+    return false;
+}
+
+QSize Dataform::smallestHostScreen() const {
+    // The labels' face at its smallest size: a column as wide as its average letter or
+    // digit, a row as high as a label (0.9 of it) needs.
+    QFont f = yarSettingsLoaded() && yarSettings().ActiveAppcolor ? yarSettings().ActiveAppcolor->font() : font();
+    f.setPointSizeF(SmallestLabelPoints);
+    const QFontMetricsF m(f);
+    const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    const double column = std::ceil(m.horizontalAdvance(sample) / sample.size());
+    const double row = std::ceil(m.height() / 0.9);
+    const int columns = emul().screencolumns > 0 ? emul().screencolumns : 84;
+    return QSize(int(columns * column), int(26 * row));
+}
+
+// The terminal takes the font step that fits its pane (the font asked for decides only
+// for a terminal without steps); both measuring boxes take the terminal's font.
 void Dataform::takeTerminalFont(const QFont& font) {
-    if (auto* t = qobject_cast<TermWind*>(termwind))
+    if (auto* t = qobject_cast<TermWind*>(termwind)) {
+        const EMULMAIN& e = emul();
         t->setTermFont(font);
-    else
+        t->setFontSteps(TermWind::fontStepsFrom(fontOf(e.largefont), fontOf(e.smallfont)));
+        takeMeasuringFont(t->termFont());
+    } else {
         termwind->setFont(font);
+        takeMeasuringFont(font);
+    }
+}
+
+// Both measuring boxes take a font and keep their own weight.
+void Dataform::takeMeasuringFont(const QFont& font) {
     // Measured on the same fixed-pitch face the terminal paints with: a family name
     // alone can resolve to a proportional face whose 'W' is far wider than a cell.
     for (QWidget* m : {fonttest, fonttestapp}) {
@@ -49,18 +86,30 @@ void Dataform::FormResize() {
     if (isMinimisedWindow()) return;
     // 2.
     if (!op.step([&] { e.shownscreen = 0; })) return;
-    // 3. the application window
+    // 3. the application window: in its pane, the pane's size, never smaller than the
+    // host screen at the smallest label font (the pane scrolls then)
     if (!op.step([&] {
             if (e.scaleflag != 1 || isMinimisedWindow() || (kezLoaded() && kez().isMinimized())) return;
-            const int w = twipsToPixels(widthTwips(this) + 255);
-            int h = AppWind->height();
-            if (heightTwips(this) > 2500) h = twipsToPixels(heightTwips(this) - 2500);
-            AppWind->setGeometry(0, 0, w, h);
+            if (hostedInPane(AppWind)) {
+                AppWind->setMinimumSize(smallestHostScreen());
+            } else {
+                const int w = twipsToPixels(widthTwips(this) + 255);
+                int h = AppWind->height();
+                if (heightTwips(this) > 2500) h = twipsToPixels(heightTwips(this) - 2500);
+                AppWind->setGeometry(0, 0, w, h);
+            }
             AppWind->setUserScale(e.screencolumns, 26);
         }))
         return;
-    // 4. terminal font and size by its columns
+    // 4. terminal font and size by its columns: in its pane, the font step at which it
+    // shows every column and row there
     if (!op.step([&] {
+            if (hostedInPane(termwindbox) && qobject_cast<TermWind*>(termwind)) {
+                // The terminal fills its box now (not only at the next layout pass).
+                if (QLayout* l = termwindbox->layout()) l->setGeometry(termwindbox->contentsRect());
+                takeTerminalFont(fontOf(e.largefont));
+                return;
+            }
             const int columns = termwind->property("Columns").toInt();
             if (columns == 80) {
                 takeTerminalFont(fontOf(e.largefont));
@@ -88,8 +137,9 @@ void Dataform::FormResize() {
             repaint();
         }))
         return;
-    // 7.
+    // 7. a box outside a pane takes the terminal's size (a pane sizes its box)
     if (!op.step([&] {
+            if (hostedInPane(termwindbox)) return;
             termwindbox->resize(termwindbox->width(), termwind->height());
             termwindbox->resize(termwind->width(), termwindbox->height());
         }))
@@ -105,36 +155,14 @@ void Dataform::FormResize() {
     op.step([&] { e.shownscreen = 0; });
 }
 
-void Dataform::fitFrameToTerminal() {
-    const EMULMAIN& e = emul();
+void Dataform::sizeFrameForFirstStart() {
     Kez& k = kez();
     QScreen* screen = k.screen() ? k.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    // Room for a window manager's title bar and borders, which the frame's own size leaves out.
-    constexpr int decoration = 48;
-    const QRect avail = screen->availableGeometry().adjusted(0, 0, 0, -decoration);
-    // What the frame adds around Dataform: its status bar and borders.
-    const int extraW = qMax(0, k.width() - width());
-    const int extraH = qMax(0, k.height() - height());
-    const int reserved = twipsToPixels(e.reservedheight);
-    const int rows = qMax(26, termwind->property("Rows").toInt());
-    auto sizeFor = [&](const FontSpec& font, int letterRows) {
-        const QFontMetrics m(fontOf(font));
-        // 85 letters across, as FormResize gives the terminal; a cell row may be a pixel
-        // taller than the letter, so one row of slack.
-        return QSize(85 * m.horizontalAdvance(u'W') + extraW, reserved + letterRows * (m.height() + 1) + extraH);
-    };
-    // FormResize keeps the large font while the terminal has room for 27 letter rows;
-    // when the screen cannot give that, the small font with every row shown.
-    QSize want = sizeFor(e.largefont, 27);
-    if (want.width() > avail.width() || want.height() > avail.height()) want = sizeFor(e.smallfont, rows + 1);
-    want = want.expandedTo(k.size()).boundedTo(avail.size());
-    QRect g(k.geometry().topLeft(), want);
-    if (g.right() > avail.right()) g.moveRight(avail.right());
-    if (g.bottom() > avail.bottom()) g.moveBottom(avail.bottom());
-    if (g.left() < avail.left()) g.moveLeft(avail.left());
-    if (g.top() < avail.top()) g.moveTop(avail.top());
-    k.setGeometry(g);
+    // The docking layout is made for a large window: the frame takes the screen's free
+    // area, and a window manager keeps it maximised.
+    k.setGeometry(screen->availableGeometry());
+    k.setWindowState(k.windowState() | Qt::WindowMaximized);
 }
 
 void Dataform::AppWind_Resize() {
@@ -179,7 +207,8 @@ void Dataform::resizetimer_Timer() {
 }
 
 void Dataform::AppWind_GotFocus() {
-    if (heightTwips(this) > 2500) AppWind->resize(AppWind->width(), twipsToPixels(heightTwips(this) - 2500));
+    if (!hostedInPane(AppWind) && heightTwips(this) > 2500)
+        AppWind->resize(AppWind->width(), twipsToPixels(heightTwips(this) - 2500));
     AppWind->setScaleHeight(26);
     if (termwind->isVisible()) termwind->setFocus();
 }

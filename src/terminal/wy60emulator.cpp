@@ -769,6 +769,12 @@ void Interpreter::columnMode() {
     e.screencolumns = screencolumns;
     t->setColumns(columns);
     if (setRows) t->setRows(e.termrows > 0 ? e.termrows : t->Rows());
+    // A terminal with font steps (in its pane) has just taken the step that shows the
+    // new columns and rows there.
+    if (!t->fontSteps().isEmpty()) {
+        DoEvents();
+        return;
+    }
 
     QWidget* fonttest = terminal_p::findNamed(QStringLiteral("fonttest"));
     QWidget* fonttestapp = terminal_p::findNamed(QStringLiteral("fonttestapp"));

@@ -1,7 +1,7 @@
 // The program against kezhost under Xvfb: Main starts with a layout A or a layout B
 // profile, logs in on its own (UNIX style) and lays the dashboard out; the panes are
 // checked and the screen photographed (tests/artifacts/dashboard-panes-*.png); then
-// the host's G0 brings the application pane forward and shows the terminal. The work
+// the host's G0 closes the application pane and shows the terminal. The work
 // runs in a child of this test program on its own X server (xvfb-run).
 #include "support/hostscenario.h"
 
@@ -79,12 +79,8 @@ int runChild(const QString& profile) {
     const bool g0 = waitUntil([] { return !terminalPaneHidden(); }, 20000);
     waitUntil([] { return false; }, 500);
     found << QStringLiteral("G0=%1").arg(g0);
-    // After G0 only the open and shown panes count here (the application and terminal
-    // panes' lower bounds can push a neighbour a few pixels past a small screen).
-    QStringList after = paneTable();
-    after.erase(std::remove_if(after.begin(), after.end(), [](const QString& t) { return t.startsWith(QLatin1String("outside")); }),
-                after.end());
-    found << QStringLiteral("After=") + after.join(u' ');
+    // After G0: the application pane closed, the terminal shown, every pane inside.
+    found << QStringLiteral("After=") + paneTable().join(u' ');
     found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
     writeChildFindings(found);
     return 0;
@@ -108,10 +104,10 @@ TEST_F(DashboardE2E, LayoutAAndBProfilesLogInAndTheHostsG0ShowsTheTerminal) {
     } runs[] = {
         {"layouta", 1, {1920, 1080},
          "1:0:1 2:0:2 3:0:1 4:0:6 5:0:6 6:0:6 7:1:0 8:1:0 9:1:0 10:1:0 11:1:0 12:1:0 13:0:1 14:1:0 15:1:0",
-         "1:1:0 2:0:2 3:0:3 4:1:0 5:1:0 6:0:6 7:0:7 8:1:0 9:1:0 10:1:0 11:1:0 12:0:12 13:1:0 14:1:0 15:1:0"},
+         "1:1:0 2:0:2 3:0:3 4:1:0 5:1:0 6:0:6 7:1:0 8:1:0 9:1:0 10:1:0 11:1:0 12:0:12 13:1:0 14:1:0 15:1:0"},
         {"layoutb", 0, {1366, 768},
          "1:1:0 2:0:2 3:0:6 4:0:4 5:0:6 6:0:6 7:1:0 8:1:0 9:1:0 10:1:0 11:1:0 12:1:0 13:0:13 14:1:0 15:1:0",
-         "1:1:0 2:0:2 3:1:0 4:0:4 5:1:0 6:0:6 7:0:7 8:1:0 9:1:0 10:1:0 11:1:0 12:0:12 13:1:0 14:1:0 15:1:0"},
+         "1:1:0 2:0:2 3:1:0 4:0:4 5:1:0 6:0:6 7:1:0 8:1:0 9:1:0 10:1:0 11:1:0 12:0:12 13:1:0 14:1:0 15:1:0"},
 
     };
     const ProgramHome home(tmp->path());

@@ -8,10 +8,13 @@
 #include "dashboard/dashpanes.h"
 #include "platform/docking/dockmanager.h"
 #include "shell/dataform.h"
+#include "shell/kez.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 using Ids = QList<int>;
@@ -118,6 +121,45 @@ TEST_F(Layout, BoundsAreTheSizesAsTheyStandAtTheLayout) {
     for (DockPane* p : manager().panes()) {
         EXPECT_LE(p->minimumWidth(), area.width()) << p->id();
         EXPECT_LE(p->minimumHeight(), area.height()) << p->id();
+    }
+}
+
+// On small and large frames, with the dashboard, the application pane or the terminal
+// in front: every shown pane with its title bar lies inside the frame's client area (the
+// lower bounds give way, the working pane's last) and the working pane gets the most room.
+TEST_F(Layout, EveryShownPaneStaysInsideTheFrameWhateverItsSize) {
+    start();
+    Dataform& d = dataform();
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        settle();
+        QWidget* area = d.subWindow()->mdiArea()->viewport();
+        const QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
+        DockPane* working = nullptr;
+        for (DockPane* p : manager().panes()) {
+            if (p->closed() || !p->isVisible() || manager().currentTab(p) != p) continue;
+            const QRect g(p->mapToGlobal(QPoint(0, 0)), p->size());
+            EXPECT_TRUE(room.contains(g)) << "pane " << p->id() << " at " << g.x() << "," << g.y() << " " << g.width() << "x"
+                                          << g.height() << " in " << room.width() << "x" << room.height();
+            if (p->workingPane()) working = p;
+        }
+        if (!working) return;
+        for (DockPane* p : manager().panes())
+            if (!p->closed() && p->isVisible() && !p->workingPane() && manager().currentTab(p) == p) {
+                EXPECT_GE(working->width(), p->width()) << "pane " << p->id() << " is wider than the working pane";
+            }
+    };
+    for (QSize frame : {QSize(1920, 1080), QSize(1366, 768), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(testing::Message() << frame.width() << "x" << frame.height());
+        kez().resize(frame);
+        Dashboardshow();
+        check("dashboard");
+        DashboardHide();
+        check("application");
+        hidePane(AppPaneId);
+        showTerminalPane();
+        check("terminal");
+        hideTerminalPane();
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -91,6 +93,48 @@ TEST_F(Panes, FocusTimersFocusOnlyAVisibleEnabledBoxAndTickOnce) {
     d.findtimer->start();
     waitUntil([&] { return !d.findtimer->isActive(); });
     EXPECT_FALSE(d.findinput->hasFocus());
+    EXPECT_FALSE(d.findtimer->isActive());
+}
+
+// The find pane comes into view when DashboardHide closes pane 1 of its group: the
+// focus stays in the host's field. Only the operator's bringing the find pane forward
+// (a click on its tab) starts the find box's focus timer.
+TEST_F(Panes, TheFindBoxTakesTheFocusOnlyWhenItsPaneIsBroughtForward) {
+    start();
+    Dataform& d = dataform();
+    const EMULMAIN& e = emul();
+    settle();
+    d.findinput->setEnabled(true);
+    DashboardHide();
+    settle();
+    ASSERT_TRUE(pane(e.dockfindid)->isVisible()) << "the find pane is the shown tab of its group now";
+    d.datainput->setEnabled(true);
+    d.datainput->setFocus();
+    EXPECT_FALSE(d.findtimer->isActive());
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(d.datainput->hasFocus());
+
+    // Back to pane 1, then the operator clicks the Find tab.
+    showPane(MenuPaneId);
+    settle();
+    d.datainput->setFocus();
+    QTabBar* bar = nullptr;
+    int findTab = -1;
+    for (QTabBar* b : d.DockingPane1->findChildren<QTabBar*>())
+        for (int i = 0; i < b->count(); ++i)
+            if (b->isVisible() && b->tabText(i) == QLatin1String("Find")) {
+                bar = b;
+                findTab = i;
+            }
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(findTab).center());
+    EXPECT_TRUE(d.findtimer->isActive());
+    EXPECT_TRUE(waitUntil([&] { return d.findinput->hasFocus(); }, 2000));
+
+    // A select by the program is no operator's doing.
+    d.findtimer->stop();
+    pane(MenuPaneId)->select();
+    pane(e.dockfindid)->select();
     EXPECT_FALSE(d.findtimer->isActive());
 }
 

@@ -1,9 +1,11 @@
-// Fitting the application window and the terminal to Dataform (80, 100 and 132
-// columns; the 2500, 2900 and 6240-twip thresholds) and the redraw after a drag.
+// Fitting the application window and the terminal to their panes (80, 100 and 132
+// columns; the 6240-twip threshold of the label font) and the redraw after a drag.
 #include "app/emulmain.h"
 #include "app/ui.h"
 #include "commandbar/yarsettings.h"
 #include "dashboard/dashpanes.h"
+#include "platform/docking/dockmanager.h"
+#include "platform/termctl/termwind.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "screen/forms.h"
@@ -13,7 +15,10 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -24,12 +29,6 @@ void sizeDataform(Dataform& d, double widthTw, double heightTw) {
     sub->showNormal();
     sub->resize(twipsToPixels(widthTw), twipsToPixels(heightTw));
     d.resize(twipsToPixels(widthTw), twipsToPixels(heightTw));
-}
-
-int letterWidth(const QWidget* w) { return QFontMetrics(w->font()).horizontalAdvance(u'W'); }
-
-void expectNear(int actual, double expected, const char* what) {
-    EXPECT_LE(std::abs(actual - expected), 2.0) << what << ": " << actual << " vs " << expected;
 }
 
 }  // namespace
@@ -47,63 +46,78 @@ protected:
     }
 };
 
-TEST_F(Sizing, ApplicationWindowFollowsTheWindowAboveTwentyFiveHundredTwips) {
+TEST_F(Sizing, ApplicationWindowTakesItsPaneAndScrollsOnlyBelowItsSmallestSize) {
     Dataform& d = dataform();
-    struct Row {
-        double formHeight;
-        bool fitted;
-    } rows[] = {{6000, true}, {2505, true}, {2490, false}, {1800, false}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.formHeight);
-        d.AppWind->resize(50, 33);
-        sizeDataform(d, 9000, r.formHeight);
+    d.subWindow()->showMaximized();
+    showPane(AppPaneId);
+    DockPane* pane = findPane(AppPaneId);
+    auto* scroll = qobject_cast<QScrollArea*>(pane->widget());
+    ASSERT_NE(scroll, nullptr);
+    for (QSize frame : {QSize(1600, 1200), QSize(1024, 768), QSize(420, 360)}) {
+        SCOPED_TRACE(testing::Message() << frame.width() << "x" << frame.height());
+        kez().resize(frame);
+        waitUntil([] { return false; }, 100);
         d.FormResize();
-        expectNear(d.AppWind->width(), twipsToPixels(widthTwips(&d) + 255), "width");
-        if (r.fitted)
-            expectNear(d.AppWind->height(), twipsToPixels(heightTwips(&d) - 2500), "height");
-        else
-            EXPECT_EQ(d.AppWind->height(), 33);
+        waitUntil([] { return false; }, 100);
+        const QSize least = d.smallestHostScreen();
+        EXPECT_EQ(d.AppWind->minimumSize(), least);
+        const QSize room = scroll->viewport()->size();
+        // The pane's size, or the smallest size with the pane scrolling.
+        EXPECT_EQ(d.AppWind->width(), qMax(room.width(), least.width()));
+        EXPECT_EQ(d.AppWind->height(), qMax(room.height(), least.height()));
+        EXPECT_EQ(scroll->horizontalScrollBar()->isVisible(), least.width() > room.width() + scroll->verticalScrollBar()->width());
+        // Below the pane's title bar, inside the pane.
+        EXPECT_GT(scroll->y(), 0);
+        EXPECT_TRUE(pane->rect().contains(scroll->geometry()));
         EXPECT_DOUBLE_EQ(d.AppWind->scaleWidth(), 84);
         EXPECT_DOUBLE_EQ(d.AppWind->scaleHeight(), 26);
         EXPECT_EQ(emul().shownscreen, 0);
     }
 }
 
-TEST_F(Sizing, TerminalFontAndSizeByColumns) {
+TEST_F(Sizing, TerminalShowsEveryColumnAndRowInItsPaneAndFillsIt) {
     Dataform& d = dataform();
     const EMULMAIN& e = emul();
-    // 80 columns on a tall window: the large font, 85 letters wide, the height less 2900.
-    sizeDataform(d, 12000, 20000);
-    d.FormResize();
-    EXPECT_EQ(d.termwind->font().pointSizeF(), e.largefont.size);
-    const int largeW = letterWidth(d.fonttest);
-    expectNear(d.termwind->width(), twipsToPixels(pixelsToTwips(largeW) * 85), "80 width");
-    expectNear(d.termwind->height(), twipsToPixels(heightTwips(&d) - 2900), "80 height");
-    EXPECT_EQ(d.termwindbox->size(), d.termwind->size());
-
-    // 80 columns where 27 rows do not fit: the small font at the large font's width.
-    sizeDataform(d, 12000, 4000);
-    d.FormResize();
-    EXPECT_EQ(d.termwind->font().pointSizeF(), e.smallfont.size);
-    expectNear(d.termwind->width(), twipsToPixels(pixelsToTwips(largeW) * 85), "80 small width");
-
-    // 80 columns, 2900 twips or lower: the terminal is as high as the window.
-    sizeDataform(d, 12000, 2895);
-    d.FormResize();
-    expectNear(d.termwind->height(), d.height(), "80 full height");
-
-    // 100 and 132 columns: the small font, 105 and 137 letters; the height stays.
-    for (auto [columns, letters] : {std::pair{100, 105}, std::pair{132, 137}}) {
-        SCOPED_TRACE(columns);
-        d.termwind->setProperty("Columns", columns);
-        d.termwind->resize(d.termwind->width(), 77);
-        sizeDataform(d, 12000, 20000);
+    d.subWindow()->showMaximized();
+    showTerminalPane();
+    auto* t = qobject_cast<TermWind*>(d.termwind);
+    ASSERT_NE(t, nullptr);
+    struct Row {
+        int columns;
+        QSize frame;
+    } rows[] = {{80, {1920, 1080}}, {80, {1024, 768}}, {100, {1366, 768}}, {132, {1024, 768}}, {132, {1920, 1080}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.columns << " columns, " << r.frame.width() << "x" << r.frame.height());
+        t->setProperty("Columns", r.columns);
+        kez().resize(r.frame);
+        waitUntil([] { return false; }, 100);
         d.FormResize();
-        EXPECT_EQ(d.termwind->font().pointSizeF(), e.smallfont.size);
-        expectNear(d.termwind->width(), twipsToPixels(pixelsToTwips(letterWidth(d.fonttest)) * letters), "width");
-        EXPECT_EQ(d.termwind->height(), 77);
+        waitUntil([] { return false; }, 100);
+        const QSize cell = t->cellSize();
+        EXPECT_LE(cell.width() * r.columns, t->width());
+        EXPECT_LE(cell.height() * t->Rows(), t->height());
+        EXPECT_EQ(t->geometry(), d.termwindbox->rect()) << "the terminal fills its pane";
+        // The first of the steps from the two terminal fonts that fits.
+        const QList<QFont> steps = TermWind::fontStepsFrom(fontOf(e.largefont), fontOf(e.smallfont));
+        EXPECT_EQ(t->fontSteps().size(), steps.size());
+        for (const QFont& f : steps) {
+            TermWind probe;
+            probe.setTermFont(f);
+            if (probe.cellSize().width() * r.columns <= t->width() && probe.cellSize().height() * t->Rows() <= t->height()) {
+                EXPECT_EQ(t->termFont().pointSizeF(), f.pointSizeF());
+                break;
+            }
+        }
+        // The measuring boxes carry the terminal's font.
+        EXPECT_EQ(d.fonttest->font().pointSizeF(), t->termFont().pointSizeF());
         EXPECT_EQ(d.termwind->property("FontCharset").toInt(), 255);
     }
+    // At 80 columns a large window gives the large font.
+    t->setProperty("Columns", 80);
+    kez().resize(1920, 1080);
+    waitUntil([] { return false; }, 100);
+    d.FormResize();
+    EXPECT_EQ(t->termFont().pointSizeF(), e.largefont.size);
 }
 
 TEST_F(Sizing, LabelFontFollowsTheCellsInForce) {
@@ -154,11 +168,13 @@ TEST_F(Sizing, MinimisedWindowChangesNothingAndMinimisedFrameKeepsTheApplication
 
     d.subWindow()->showNormal();
     sizeDataform(d, 9000, 6000);
+    d.AppWind->setMinimumSize(40, 30);  // the sizing pass would set it again
     d.AppWind->resize(40, 30);
     kez().setWindowState(Qt::WindowMinimized);
     if (!kez().isMinimized()) GTEST_SKIP() << "this window system does not minimise the frame";
     d.termwind->resize(10, 10);
     d.FormResize();
+    EXPECT_EQ(d.AppWind->minimumSize(), QSize(40, 30));
     EXPECT_EQ(d.AppWind->size(), QSize(40, 30));
     EXPECT_NE(d.termwind->size(), QSize(10, 10));
 }
@@ -233,17 +249,21 @@ TEST_F(Sizing, NoRedrawIsArmedWhileLoadingOrWithoutADataScreen) {
     EXPECT_FALSE(d.resizetimer->isActive());
 }
 
-TEST_F(Sizing, FocusOfTheApplicationWindowRefitsItAndPassesToAVisibleTerminal) {
+TEST_F(Sizing, FocusOfTheApplicationWindowKeepsItsPanesSizeAndPassesToAVisibleTerminal) {
     Dataform& d = dataform();
-    sizeDataform(d, 9000, 5000);
-    d.AppWind->resize(100, 20);
+    showPane(AppPaneId);
+    hideTerminalPane();
+    waitUntil([] { return false; }, 100);
+    const QSize before = d.AppWind->size();
     d.AppWind->setScaleHeight(30);
+    d.AppWind->setFocus();
     d.AppWind_GotFocus();
-    expectNear(d.AppWind->height(), twipsToPixels(heightTwips(&d) - 2500), "height");
+    EXPECT_EQ(d.AppWind->size(), before);
     EXPECT_DOUBLE_EQ(d.AppWind->scaleHeight(), 26);
+    EXPECT_NE(QApplication::focusWidget(), d.termwind);
 
-    sizeDataform(d, 9000, 2400);
-    d.AppWind->resize(100, 20);
+    showTerminalPane();
+    waitUntil([&] { return d.termwind->isVisible(); }, 2000);
     d.AppWind_GotFocus();
-    EXPECT_EQ(d.AppWind->height(), 20);
+    EXPECT_EQ(QApplication::focusWidget(), d.termwind);
 }

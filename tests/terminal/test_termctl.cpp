@@ -2,6 +2,7 @@
 #include "terminal_fixture.h"
 
 #include <QImage>
+#include <QVBoxLayout>
 
 namespace {
 QByteArray trimmed(QByteArray s) {
@@ -188,4 +189,63 @@ TEST_F(TermControlTest, PaintsCellsAttributesAndCursor) {
     EXPECT_EQ(centre(5, 1), TermWind::paletteColor(0));
     EXPECT_EQ(centre(3, 2), TermWind::paletteColor(7));
     EXPECT_EQ(term()->sizeHint(), QSize(80 * cell.width(), 26 * cell.height()));
+}
+
+// With font steps the terminal takes the largest step at which every column and row fits
+// its size, whatever the columns and the box: 80, 100 and 132 columns in boxes from the
+// size of a large window's pane down to one too small even for the smallest step.
+TEST(TermWindFit, TakesTheLargestStepShowingEveryColumnAndRow) {
+    QFont large(QStringLiteral("DejaVu Sans Mono"));
+    large.setPointSize(13);
+    large.setBold(true);
+    QFont small = large;
+    small.setPointSize(10);
+    const QList<QFont> steps = TermWind::fontStepsFrom(large, small);
+    ASSERT_EQ(steps.size(), 6);  // 13, 10, 9, 8, 7, 6
+    EXPECT_EQ(steps.last().pointSizeF(), TermWind::SmallestPoints);
+    auto cellAt = [](const QFont& f) {
+        TermWind probe;
+        probe.setTermFont(f);
+        return probe.cellSize();
+    };
+
+    QWidget box;
+    auto* lay = new QVBoxLayout(&box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* t = new TermWind(&box);
+    lay->addWidget(t);
+    QList<QFont> fitted;
+    QObject::connect(t, &TermWind::fontFitted, [&](const QFont& f) { fitted << f; });
+    t->setFontSteps(steps);
+    box.show();
+    struct Row {
+        int columns;
+        QSize box;
+    } rows[] = {{80, {1200, 700}}, {80, {700, 500}}, {80, {560, 400}}, {100, {700, 500}},
+                {132, {1000, 600}}, {132, {700, 500}}, {80, {200, 100}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.columns << " columns in " << r.box.width() << "x" << r.box.height());
+        t->setColumns(r.columns);
+        box.resize(r.box);
+        waitUntil([&] { return t->size() == box.size() || t->size() == t->minimumSizeHint(); }, 2000);
+        const QSize cell = t->cellSize();
+        // The largest step that fits (the smallest when none does).
+        int expected = int(steps.size()) - 1;
+        for (int i = 0; i < steps.size(); ++i) {
+            const QSize c = cellAt(steps[i]);
+            if (c.width() * r.columns <= t->width() && c.height() * t->Rows() <= t->height()) {
+                expected = i;
+                break;
+            }
+        }
+        EXPECT_EQ(t->termFont().pointSizeF(), steps[expected].pointSizeF());
+        if (expected < steps.size() - 1 || cell.width() * r.columns <= t->width()) {
+            EXPECT_LE(cell.width() * r.columns, t->width());
+            EXPECT_LE(cell.height() * t->Rows(), t->height());
+        }
+        // It never asks for less than its columns and rows at the smallest step.
+        const QSize least = cellAt(steps.last());
+        EXPECT_EQ(t->minimumSizeHint(), QSize(least.width() * r.columns, least.height() * t->Rows()));
+    }
+    EXPECT_FALSE(fitted.isEmpty()) << "the measuring boxes are told of the fitted font";
 }

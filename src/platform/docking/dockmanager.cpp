@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMainWindow>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QSet>
 #include <QTimer>
@@ -52,14 +54,17 @@ void DockPane::setClosed(bool c) {
         return;
     }
     if (c) {
+        const bool wasShown = !isClosed && isVisible();
         isClosed = true;
         hide();
+        if (wasShown) manager->raiseAction(DockManager::ActionHidden, this);
     } else {
         const bool was = isClosed;
         isClosed = false;
         if (was || isHidden()) show();
+        if (was && isWorking) manager->growWorkingPane(this);
     }
-    if (!manager->building) manager->clampAll();
+    manager->clampAll();
 }
 
 void DockPane::select() {
@@ -80,13 +85,63 @@ void DockPane::hidePane() {
 
 void DockPane::setTitle(const QString& t) { setWindowTitle(t); }
 
+namespace {
+// Holds a box in its pane without passing the box's minimum size on to the pane: the
+// box follows the holder's size down to its own minimum and is cut at the holder's
+// edge below that.
+class ClipHolder : public QWidget {
+public:
+    ClipHolder(QWidget* parent, QWidget* b) : QWidget(parent), box(b) {
+        b->setParent(this);
+        b->move(0, 0);
+    }
+    QSize sizeHint() const override { return box ? box->sizeHint() : QWidget::sizeHint(); }
+    QSize minimumSizeHint() const override { return {1, 1}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (box) box->setGeometry(QRect(QPoint(0, 0), size().expandedTo(box->minimumSizeHint()).expandedTo(box->minimumSize())));
+    }
+
+private:
+    QPointer<QWidget> box;
+};
+}  // namespace
+
 void DockPane::attachBox(QWidget* b) {
+    if (b && hosted == b) return;
+    // A scroll area or holder of ours round the box before goes with it.
+    if (QWidget* holder = scroller.data()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(holder)) scroll->takeWidget();  // leaves it without a parent
+        if (hosted && (!hosted->parentWidget() || hosted->parentWidget() == holder)) {
+            hosted->hide();
+            hosted->setParent(this);
+        }
+        setWidget(nullptr);
+        holder->deleteLater();
+    }
+    hosted = b;
     if (!b) {
         setWidget(nullptr);
         return;
     }
-    if (widget() == b) return;
-    setWidget(b);
+    if (b->property("scrollsInPane").toBool()) {
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(b->objectName() + QStringLiteral("Scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(b);
+        scroller = scroll;
+        setWidget(scroll);
+    } else if (b->property("clipsInPane").toBool()) {
+        auto* holder = new ClipHolder(this, b);
+        holder->setObjectName(b->objectName() + QStringLiteral("Holder"));
+        scroller = holder;
+        setWidget(holder);
+    } else {
+        setWidget(b);
+    }
     b->show();
 }
 
@@ -100,14 +155,23 @@ void DockPane::setMaxTrackSize(QSize s) {
     manager->clampAll();
 }
 
-void DockPane::clampBounds(QSize area, double widthShare) {
+void DockPane::clampBounds(QSize area, double widthShare, double heightShare) {
     const int aw = qMax(0, area.width());
     const int ah = qMax(0, area.height());
-    const int minW = qMin(int(qMax(0, minBound.width()) * qBound(0.0, widthShare, 1.0)), aw);
-    const int minH = qMin(qMax(0, minBound.height()), ah);
+    // At least a pixel: a zero minimum would let the box's own minimum decide instead.
+    auto lower = [](int bound, double share, int room) {
+        return qMax(1, qMin(int(qMax(0, bound) * qBound(0.0, share, 1.0)), room));
+    };
+    const int minW = lower(minBound.width(), widthShare, aw);
+    const int minH = lower(minBound.height(), heightShare, ah);
+    setMinimumSize(minW, minH);
+    // A docked working pane takes what the others leave.
+    if (isWorking && !isFloating()) {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        return;
+    }
     const int maxW = maxBound.width() > 0 ? qMax(minW, qMin(maxBound.width(), aw)) : QWIDGETSIZE_MAX;
     const int maxH = maxBound.height() > 0 ? qMax(minH, qMin(maxBound.height(), ah)) : QWIDGETSIZE_MAX;
-    setMinimumSize(minW, minH);
     setMaximumSize(maxW, maxH);
 }
 
@@ -117,8 +181,10 @@ void DockPane::closeEvent(QCloseEvent* e) {
         return;
     }
     if (!e->isAccepted()) return;
+    const bool wasShown = !isClosed && isVisible();
     isClosed = true;
     QDockWidget::closeEvent(e);
+    if (wasShown && manager->codeDepth == 0) manager->raiseAction(DockManager::ActionHidden, this);
 }
 
 // ---------------------------------------------------------------- DockManager
@@ -154,6 +220,8 @@ DockPane* DockManager::createPane(int id, int width, int height, int direction, 
                 return;
             }
             pane->isClosed = false;
+            raiseAction(ActionShown, pane);
+            if (pane->workingPane()) growWorkingPane(pane);
         } else {
             if (raiseAction(ActionClosing, pane)) {
                 CodeChange change(codeDepth);
@@ -161,6 +229,7 @@ DockPane* DockManager::createPane(int id, int width, int height, int direction, 
                 return;
             }
             pane->isClosed = true;
+            raiseAction(ActionHidden, pane);
         }
     });
     Placement p{pane, QSize(width, height), direction, neighbour};
@@ -199,7 +268,7 @@ void DockManager::destroyPane(int id) {
     if (!pane) return;
     CodeChange change(codeDepth);
     // The hosted box outlives its pane.
-    if (QWidget* b = pane->widget()) {
+    if (QWidget* b = pane->box()) {
         b->hide();
         b->setParent(win);
     }
@@ -356,15 +425,37 @@ void DockManager::watchTabBars() {
         }
         if (bar->property("paneWatch").toBool()) continue;
         bar->setProperty("paneWatch", true);
-        // A click on the tab that is already shown.
-        connect(bar, &QTabBar::tabBarClicked, this, [this, bar](int index) {
-            if (index < 0 || index != bar->currentIndex()) return;
+        // A narrow group shortens its tabs' titles and scrolls them rather than
+        // asking for the room of all of them.
+        bar->setElideMode(Qt::ElideRight);
+        bar->setUsesScrollButtons(true);
+        auto paneAt = [this, bar](int index) -> DockPane* {
+            if (index < 0 || index >= bar->count()) return nullptr;
             auto* w = reinterpret_cast<QDockWidget*>(bar->tabData(index).value<quintptr>());
             for (const auto& p : byId)
-                if (p && static_cast<QDockWidget*>(p.data()) == w) {
-                    raiseAction(ActionReselected, p);
-                    return;
-                }
+                if (p && static_cast<QDockWidget*>(p.data()) == w) return p.data();
+            return nullptr;
+        };
+        // A click on the tab that is already shown; a click on another tab brings that
+        // pane forward in place of the one shown.
+        connect(bar, &QTabBar::tabBarClicked, this, [this, bar, paneAt](int index) {
+            if (index < 0) return;
+            if (index == bar->currentIndex()) {
+                if (DockPane* p = paneAt(index)) raiseAction(ActionReselected, p);
+                return;
+            }
+            bar->setProperty("clickedFrom", QVariant::fromValue(quintptr(paneAt(bar->currentIndex()))));
+            bar->setProperty("clickedTab", index);
+        });
+        connect(bar, &QTabBar::currentChanged, this, [this, bar, paneAt](int index) {
+            const QVariant clicked = bar->property("clickedTab");
+            const auto from = bar->property("clickedFrom").value<quintptr>();
+            bar->setProperty("clickedTab", QVariant());
+            if (!clicked.isValid() || clicked.toInt() != index) return;
+            QPointer<DockPane> to = paneAt(index);
+            for (const auto& p : byId)
+                if (p && quintptr(p.data()) == from) raiseAction(ActionHidden, p);
+            if (to) raiseAction(ActionShown, to);
         });
     }
 }
@@ -377,10 +468,22 @@ bool DockManager::raiseAction(int action, DockPane* pane) {
     return cancel && guard;
 }
 
-void DockManager::paneVisibility(DockPane* pane, bool visible) {
+void DockManager::paneVisibility(DockPane*, bool) {
+    // Tab bars come and go with the groups; the actions come from what brought a pane
+    // forward or took it away (select, close, a tab or the pane list), not from every
+    // change of visibility (a pane comes into view when another of its group closes).
     watchTabBars();
-    if (building) return;
-    raiseAction(visible ? ActionShown : ActionHidden, pane);
+}
+
+void DockManager::growWorkingPane(DockPane* pane) {
+    QPointer<DockPane> p(pane);
+    QTimer::singleShot(0, this, [this, p] {
+        if (!p || p->closed() || p->isFloating() || building) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        CodeChange change(codeDepth);
+        // As wide as the others' lower bounds leave it.
+        win->resizeDocks({p.data()}, {qMax(win->width(), 1)}, Qt::Horizontal);
+    });
 }
 
 void DockManager::paneTopLevel(DockPane* pane, bool floating) {
@@ -426,21 +529,86 @@ void DockManager::paneArea(DockPane* pane, Qt::DockWidgetArea area) {
 }
 
 void DockManager::clampAll() {
-    const QSize area = win->size();
-    // The open docked panes, one per tab group, must fit side by side.
-    QSet<DockPane*> counted;
-    int sum = 0;
-    for (DockPane* p : panes()) {
-        if (p->closed() || p->isFloating() || counted.contains(p)) continue;
-        int groupMin = 0;
-        for (DockPane* t : tabGroup(p)) {
-            counted.insert(t);
-            if (!t->closed()) groupMin = qMax(groupMin, t->minTrackSize().width());
+    if (clamping) return;
+    clamping = true;
+    const QSize area = room ? room() : win->size();
+    for (DockPane* p : panes())
+        if (p->isFloating()) p->clampBounds(area);
+    fitLowerBounds(area);
+    // The room changed or panes came and went: the working pane takes what is left.
+    for (DockPane* p : panes())
+        if (p->workingPane() && !p->closed() && !p->isFloating()) growWorkingPane(p);
+    clamping = false;
+}
+
+void DockManager::fitLowerBounds(QSize area) {
+    QList<DockPane*> docked;
+    for (DockPane* p : panes())
+        if (!p->isFloating()) docked.append(p);
+    if (docked.isEmpty() || !win->layout()) return;
+    // How far the lower bounds give way, as one number t from 0 (not at all) to 3 (all
+    // of them to nothing): up to 1 the other panes' bounds shrink to their floor, up to 2
+    // the working panes' bounds to nothing, up to 3 the others' the rest of the way.
+    struct Shares {
+        double other, working;
+    };
+    auto shares = [](double t, double floor) -> Shares {
+        if (t <= 1) return {1 - t * (1 - floor), 1};
+        if (t <= 2) return {floor, 2 - t};
+        return {floor * (3 - t), 0};
+    };
+    double widthT = 0, heightT = 0, widthFloor = 1, heightFloor = 1;
+    auto apply = [&] {
+        const Shares w = shares(widthT, widthFloor), h = shares(heightT, heightFloor);
+        for (DockPane* p : docked)
+            p->clampBounds(area, p->workingPane() ? w.working : w.other, p->workingPane() ? h.working : h.other);
+    };
+    auto need = [&] {
+        apply();
+        win->layout()->invalidate();
+        return win->layout()->minimumSize();
+    };
+    // The others give way until together they ask for no more than a third of the room;
+    // their floor is found with the working panes out of the way.
+    auto floorFor = [&](double& t, double& floor, int roomLength, bool across) {
+        t = 2;
+        floor = 1;
+        const QSize others = need();
+        const int length = across ? others.width() : others.height();
+        floor = length > 0 ? qBound(0.0, roomLength / 3.0 / length, 1.0) : 1.0;
+    };
+    // The least giving way at which the window's minimum fits the room.
+    auto search = [&](double& t, int roomLength, bool across) {
+        auto fits = [&] {
+            const QSize n = need();
+            return (across ? n.width() : n.height()) <= roomLength;
+        };
+        t = 0;
+        if (fits()) return;
+        double lo = 0, hi = 3;
+        for (int i = 0; i < 10; ++i) {
+            t = (lo + hi) / 2;
+            if (fits())
+                hi = t;
+            else
+                lo = t;
         }
-        sum += groupMin + 8;  // and a separator
+        t = hi;
+    };
+    // Most windows have room for every bound as it stands.
+    const QSize full = need();
+    if (full.width() <= area.width() && full.height() <= area.height()) return;
+    if (full.width() > area.width()) {
+        floorFor(widthT, widthFloor, area.width(), true);
+        widthT = 0;
     }
-    const double share = sum > area.width() && sum > 0 ? double(area.width()) / sum : 1.0;
-    for (DockPane* p : panes()) p->clampBounds(area, share);
+    if (full.height() > area.height()) {
+        floorFor(heightT, heightFloor, area.height(), false);
+        heightT = 0;
+    }
+    if (full.width() > area.width()) search(widthT, area.width(), true);
+    if (full.height() > area.height()) search(heightT, area.height(), false);
+    apply();
 }
 
 void DockManager::setTabLook(const QFont& font, const QColor& color) {

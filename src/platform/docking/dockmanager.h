@@ -1,10 +1,20 @@
 #pragma once
 // Docking panes on a QMainWindow: each pane is a QDockWidget named "pane<id>" that
 // hosts one box. The manager keeps what Qt does not: the pane's id, its closed flag
-// (Qt also hides tabs that are not current), size bounds clamped to the docking area,
-// an option value, and the action codes the pane handler sees. Layouts are built as a
-// list of operations realised in one go (splits first, then tab groups), and saved to
-// or restored from a file.
+// (Qt also hides tabs that are not current), size bounds, an option value, and the
+// action codes the pane handler sees. Layouts are built as a list of operations
+// realised in one go (splits first, then tab groups), and saved to or restored from a
+// file.
+//
+// Sizes: every docked pane with its title bar stays inside the window. A docked pane's
+// lower bound gives way as far as the window needs: the other panes' first, a working
+// pane's (setWorkingPane: the application, the terminal) last. A docked working pane
+// has no upper bound: it takes the room the others leave when it opens.
+//
+// A box whose property "scrollsInPane" is true sits in a scroll area of its pane: it
+// follows the pane's size but never gets smaller than its own minimum size, and the
+// pane scrolls instead. With "clipsInPane" the same without scroll bars: what does not
+// fit is cut at the pane's edge (a pane's bar is not squeezed).
 #include <QDockWidget>
 #include <QPointer>
 #include <QSize>
@@ -36,7 +46,10 @@ public:
     void setTitle(const QString& title);
     QString title() const { return windowTitle(); }
     void attachBox(QWidget* box);
-    QWidget* box() const { return widget(); }
+    QWidget* box() const { return hosted; }
+    // The working area of the window (the application, the terminal): see the header.
+    void setWorkingPane(bool working) { isWorking = working; }
+    bool workingPane() const { return isWorking; }
     int option() const { return optionValue; }
     void setOption(int value) { optionValue = value; }
 
@@ -45,9 +58,9 @@ public:
     void setMaxTrackSize(QSize s);
     QSize minTrackSize() const { return minBound; }
     QSize maxTrackSize() const { return maxBound; }
-    // Applies the bounds clamped to area; widthShare scales the lower width bound
-    // (the open panes side by side must fit the area together).
-    void clampBounds(QSize area, double widthShare = 1.0);
+    // Applies the bounds clamped to area: the lower bound scaled by the shares (how far
+    // it gives way), the upper bound only while the pane floats.
+    void clampBounds(QSize area, double widthShare = 1.0, double heightShare = 1.0);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -61,6 +74,9 @@ private:
     int optionValue = 0;
     QSize minBound;
     QSize maxBound;
+    bool isWorking = false;
+    QPointer<QWidget> hosted;
+    QPointer<QWidget> scroller;  // the scroll area or holder round a box that scrolls or is cut in its pane
 };
 
 class DockManager : public QObject {
@@ -73,9 +89,14 @@ public:
         ActionFloating = 8,     // a docked pane is floated by the operator
         ActionOpening = 13,     // a closed pane is opened from the pane list
         ActionReselected = 14,  // a shown pane is selected again
-        ActionShown = 15,       // a pane becomes shown or the current tab
+        // The operator brought a pane forward: clicked its tab or opened it from the pane
+        // list. Not when code selects it, nor when it only comes into view because
+        // another pane of its group was closed or the window was shown.
+        ActionShown = 15,
         ActionDocking = 16,     // a pane is moved to another side
-        ActionHidden = 17,      // a pane is hidden or is no longer the current tab
+        // A pane goes out of view because it was closed or the operator clicked another
+        // tab of its group.
+        ActionHidden = 17,
     };
     enum Direction { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
@@ -119,8 +140,11 @@ public:
     // Called for every action: code, pane and a cancel flag (false on entry).
     std::function<void(int action, DockPane* pane, bool& cancel)> actionHandler;
 
-    // Re-applies every pane's bounds to the docking area.
+    // Re-applies every pane's bounds to the room the window has.
     void clampAll();
+    // The room the window has for its panes (its own size unless set): when the window
+    // sits in a parent that grows with the window's minimum size, the parent's room.
+    std::function<QSize()> room;
     // The font and colour of the tab strips of pane groups.
     void setTabLook(const QFont& font, const QColor& color);
 
@@ -140,6 +164,10 @@ private:
     void applySizes(const QList<Placement>& list);
     void watchTabBars();
     void paneVisibility(DockPane* pane, bool visible);
+    // The shares of the lower bounds at which the docked panes fit into room.
+    void fitLowerBounds(QSize room);
+    // A working pane that has just opened takes the room the others leave.
+    void growWorkingPane(DockPane* pane);
     void paneTopLevel(DockPane* pane, bool floating);
     void paneArea(DockPane* pane, Qt::DockWidgetArea area);
     void writeState(const QString& path, const QString& key);
@@ -159,4 +187,5 @@ private:
     QList<QPointer<DockPane>> pendingSelects;
     std::optional<QFont> tabFont;
     QColor tabColor;
+    bool clamping = false;
 };

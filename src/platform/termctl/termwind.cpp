@@ -45,23 +45,76 @@ TermWind::~TermWind() { model.setChangeHandler({}); }
 
 void TermWind::setRows(int rows) {
     model.setRows(rows);
+    fit();
     updateGeometry();
     update();
 }
 
 void TermWind::setColumns(int columns) {
     model.setColumns(columns);
+    fit();
     updateGeometry();
     update();
 }
 
-void TermWind::setTermFont(const QFont& f) {
+namespace {
+QFont cellFontOf(const QFont& f) {
     QFont cellFont = f;
     cellFont.setFixedPitch(true);
     cellFont.setStyleHint(QFont::TypeWriter);
     cellFont.setKerning(false);
-    setFont(cellFont);
+    return cellFont;
+}
+}  // namespace
+
+void TermWind::setTermFont(const QFont& f) {
+    setFont(cellFontOf(f));
     measure();
+}
+
+QSize TermWind::cellOf(const QFont& f) {
+    const QFontMetrics fm(cellFontOf(f));
+    return QSize(std::max(1, fm.horizontalAdvance(QLatin1Char('W'))), std::max(1, fm.height()));
+}
+
+QList<QFont> TermWind::fontStepsFrom(const QFont& large, const QFont& small) {
+    QList<QFont> out{large};
+    if (small.pointSizeF() < large.pointSizeF()) out << small;
+    for (double points = small.pointSizeF() - 1; points >= SmallestPoints; points -= 1) {
+        QFont f = small;
+        f.setPointSizeF(points);
+        out << f;
+    }
+    return out;
+}
+
+void TermWind::setFontSteps(const QList<QFont>& fonts) {
+    steps = fonts;
+    updateGeometry();
+    fit();
+}
+
+void TermWind::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    fit();
+}
+
+void TermWind::fit() {
+    if (steps.isEmpty() || fitting || width() <= 0 || height() <= 0) return;
+    fitting = true;
+    QFont chosen = steps.last();
+    for (const QFont& f : steps) {
+        const QSize c = cellOf(f);
+        if (c.width() * Columns() <= width() && c.height() * Rows() <= height()) {
+            chosen = f;
+            break;
+        }
+    }
+    if (cellFontOf(chosen) != font()) {
+        setTermFont(chosen);
+        Q_EMIT fontFitted(font());
+    }
+    fitting = false;
 }
 
 void TermWind::changeEvent(QEvent* e) {
@@ -84,7 +137,13 @@ void TermWind::setDefaultColors(int foreColour, int backColour) {
 }
 
 QSize TermWind::sizeHint() const { return QSize(cell.width() * Columns(), cell.height() * Rows()); }
-QSize TermWind::minimumSizeHint() const { return QSize(cell.width() * 10, cell.height() * 2); }
+QSize TermWind::minimumSizeHint() const {
+    if (!steps.isEmpty()) {
+        const QSize c = cellOf(steps.last());
+        return QSize(c.width() * Columns(), c.height() * Rows());
+    }
+    return QSize(cell.width() * 10, cell.height() * 2);
+}
 
 QColor TermWind::paletteColor(int colour) {
     static const QRgb pc[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,

@@ -15,6 +15,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QWidget>
 
 class TermWind : public QWidget {
@@ -63,6 +64,16 @@ public:
     void setTermFont(const QFont& font);
     QFont termFont() const { return font(); }
     QSize cellSize() const { return cell; }
+    // The fonts the terminal may take, largest first. While there are any, the terminal
+    // takes the first one at which every column and row fits its own size (the last one
+    // when none does), whenever its size, columns or rows change; its minimum size is
+    // its columns and rows at the last one.
+    void setFontSteps(const QList<QFont>& steps);
+    QList<QFont> fontSteps() const { return steps; }
+    // The steps from a large and a small font: the large one, the small one, then the
+    // small one a point smaller each time down to SmallestPoints.
+    static QList<QFont> fontStepsFrom(const QFont& large, const QFont& small);
+    static constexpr double SmallestPoints = 6;
     // Colours used for cells that carry no colour of their own.
     void setDefaultColors(int foreColour, int backColour);
 
@@ -75,6 +86,8 @@ public:
     static int virtualKey(int qtKey);
 
 Q_SIGNALS:
+    // The font changed by a fit to the terminal's size.
+    void fontFitted(const QFont& font);
     void keyDown(int keyCode, int shift);
     void keyPress(int charCode);
     void mouseDown(int button, int shift, int x, int y);
@@ -84,6 +97,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -94,6 +108,8 @@ protected:
 
 private:
     void measure();
+    void fit();
+    static QSize cellOf(const QFont& font);
     bool inSelection(int row, int column) const;
 
     TermScreen model;
@@ -104,4 +120,6 @@ private:
     // Own selection: anchor and end cells (-1 none).
     int selAnchorRow = -1, selAnchorCol = -1, selEndRow = -1, selEndCol = -1;
     bool selecting = false;
+    QList<QFont> steps;
+    bool fitting = false;
 };
