@@ -23,6 +23,7 @@
 #include "hostdb/hostdb.h"
 #include "link/keepalive.h"
 #include "link/kezlogin.h"
+#include "link/linkui.h"
 #include "link/login.h"
 #include "link/quicklogin.h"
 #include "link/session.h"
@@ -593,7 +594,13 @@ void Main() {
                 terminalUp();
                 kezLogin().hide();
                 quickLogin().hide();
-                startupHooks().openTelnetConnection(1);
+                // A link the early connection opened stays: dropping it for a second one
+                // lost what the operator typed at its prompt while the second connected.
+                if (checkstate(e.sessionnumber) != 0) {
+                    if (e.guimode == 0) linkui::setDataformCaption(QStringLiteral("Connected in Terminal Mode."));
+                } else {
+                    startupHooks().openTelnetConnection(1);
+                }
                 terminalUp();
                 return;
             }

@@ -48,6 +48,21 @@ void setStatusMessage(const QString& text) {
     if (kezLoaded()) kez().setMessage(text);
 }
 
+namespace {
+const QString DisconnectedText = QStringLiteral("Disconnected");
+}
+
+void showDisconnected() {
+    setDataformCaption(DisconnectedText);
+    setStatusMessage(DisconnectedText);
+}
+
+void showConnected() {
+    if (QWidget* form = dataformWindow(); form && form->windowTitle() == DisconnectedText) setSessionCaption();
+}
+
+void showNotSent() { setStatusMessage(QStringLiteral("Disconnected - not sent to the host")); }
+
 void setDataformBusyPointer(bool busy) {
     QWidget* form = dataformWindow();
     if (!form) return;

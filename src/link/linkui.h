@@ -17,6 +17,12 @@ QString sessionCaption(const QStringList& after = {});
 void setSessionCaption(const QStringList& after = {});
 // The message pane of the main frame's status bar (nothing while Kez is not loaded).
 void setStatusMessage(const QString& text);
+// The link is down: Dataform's caption and the status bar say "Disconnected".
+void showDisconnected();
+// The link is up: a caption that still says "Disconnected" gives way to the session's.
+void showConnected();
+// Something for the host was not sent because the link is down: the status bar says so.
+void showNotSent();
 // Dataform's mouse pointer: the hourglass while busy, else the default pointer.
 void setDataformBusyPointer(bool busy);
 bool dataformBusyPointer();

@@ -88,9 +88,13 @@ int OpenTelnetConnection(int flag) {
     if (up) {
         TimingLog(" Telnet Connected. ");
         linkui::setStatusMessage(QStringLiteral("Telnet Connected ..."));
-        if (e.guimode == 0) linkui::setDataformCaption(QStringLiteral("Connected in Terminal Mode."));
+        if (e.guimode == 0)
+            linkui::setDataformCaption(QStringLiteral("Connected in Terminal Mode."));
+        else
+            linkui::showConnected();
         return 0;
     }
+    linkui::showDisconnected();
 
     // The polls ran out with no error: ask here.
     if (!e.connectreported) return connectFailed(nullptr, flag);

@@ -52,7 +52,10 @@ void sendData(const QByteArray& text, bool masklog, bool command) {
     Operation op(QStringLiteral("kez.senddata"));
     op.handle(lostLink);
     if (!op.step([&] {
-            if (checkstate(e.sessionnumber) != 0) sendNow(text, command);
+            if (checkstate(e.sessionnumber) != 0)
+                sendNow(text, command);
+            else if (text != KeepAliveMessage())
+                linkui::showNotSent();
         }))
         return;
     if (!op.step([&] {
@@ -79,7 +82,11 @@ void senddatareq(const QByteArray& text, bool masklog) {
     Operation op(QStringLiteral("kez.senddata"));
     op.handle(lostLink);
     bool up = false;
-    if (!op.step([&] { up = checkstate(e.sessionnumber) != 0; }) || !up) return;
+    if (!op.step([&] { up = checkstate(e.sessionnumber) != 0; })) return;
+    if (!up) {
+        linkui::showNotSent();
+        return;
+    }
     if (!op.step([&] { sendNow(text); })) return;
     if (!op.step([&] { e.lastanswered = e.fieldcounter; })) return;
     if (!op.step([&] {

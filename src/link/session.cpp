@@ -222,4 +222,9 @@ void Kez_Connected(int code, const QString& text) {
     linkui::showKezLoginForm();
 }
 
-void Kez_Disconnected() { linkui::setDataformCaption(QStringLiteral("Disconnected")); }
+void Kez_Disconnected() {
+    // The notice of a link that was dropped and opened again (start-up opens it twice)
+    // can come after the new link is up: the link as it stands now counts.
+    if (checkstate(emul().sessionnumber) != 0) return;
+    linkui::showDisconnected();
+}

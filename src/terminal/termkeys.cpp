@@ -5,6 +5,7 @@
 #include "app/text8bit.h"
 #include "app/vb.h"
 #include "interaction/fieldkeys.h"
+#include "link/linkui.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/termctl/termwind.h"
@@ -79,7 +80,10 @@ void termwind_keypress(int charCode) {
     Operation op(QStringLiteral("termwind_keypress"));
     op.step([&] {
         if (!termwind()->isVisible()) return;
-        if (checkstate(emul().sessionnumber) == 0) return;
+        if (checkstate(emul().sessionnumber) == 0) {
+            linkui::showNotSent();  // the operator learns why nothing comes back
+            return;
+        }
         senddata(Chr(charCode));
     });
 }

@@ -19,6 +19,8 @@
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/shellfixture.h"
+#include "support/kezhost_process.h"
+#include "terminal/terminal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -161,29 +164,49 @@ TEST_F(Startup, ShowLoginScreenGivesTheQuickLoginAndOpensNoLink) {
     EXPECT_TRUE(mainFinished());
 }
 
-TEST_F(Startup, DashboardOffStartsTerminalOnlyAfterTheEarlyConnection) {
+// Terminal-only after the early connection: the link it opened stays, so what the
+// operator types at its prompt once the terminal has the focus reaches the host (a
+// second connection dropped it and lost those keys).
+TEST_F(Startup, DashboardOffStartsTerminalOnlyOnTheEarlyConnectionsLink) {
+    const QString file = QDir(tmp->path()).filePath(QStringLiteral("scenario.txt"));
+    QFile script(file);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("send \"ENTER ACCOUNT NAME:\"\nexpect \"x\"\nsend \"\\r\\nGOT IT\"\nwait 30000\n");
+    script.close();
+    KezHostProcess host;
+    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), file, QStringLiteral("--once")})) << host.error().toStdString();
+    setting(QStringLiteral("HostPort"), host.port(QStringLiteral("telnet")));
     setting(QStringLiteral("DashDefault"), 0);
     setting(QStringLiteral("showlogin"), 1);
-    // To the test host's Telnet service; the caption is taken before the second connection.
-    QString captionAfterFirst;
+    // The operator's key, typed as soon as the terminal has the focus and shows the prompt.
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        QWidget* f = QApplication::focusWidget();
+        if (!dataformLoaded() || f != dataform().termwind || !GetTerm().contains("ENTER ACCOUNT NAME:")) return;
+        typist.stop();
+        QTest::keyClick(f, 'x');
+    });
     startupHooks().openTelnetConnection = [&](int flag) {
         loginCalls() << QStringLiteral("OpenTelnetConnection:%1").arg(flag);
-        if (flag == 1) captionAfterFirst = dataform().windowTitle();
-        return OpenTelnetConnection(flag);
+        const int r = OpenTelnetConnection(flag);
+        typist.start(5);
+        return r;
     };
     runMain();
+    EXPECT_TRUE(waitUntil([] { return GetTerm().contains("GOT IT"); }, 20000)) << GetTerm().constData();
     EXPECT_NE(checkstate(emul().sessionnumber), 0);
-    EXPECT_EQ(captionAfterFirst, getname(emul().sessionnumber));
+    EXPECT_EQ(dataform().windowTitle(), QStringLiteral("Connected in Terminal Mode."));
     const EMULMAIN& e = emul();
     EXPECT_EQ(e.guimode, 0);
     EXPECT_EQ(e.loginstyle, QStringLiteral("NONE"));
     EXPECT_EQ(e.loginstate, 5);
     EXPECT_FALSE(checked(1093));
     EXPECT_TRUE(checked(1094));
-    EXPECT_EQ(loginCalls(), (QStringList{"OpenTelnetConnection:0", "OpenTelnetConnection:1"}));
+    EXPECT_EQ(loginCalls(), QStringList{"OpenTelnetConnection:0"});
     EXPECT_TRUE(dataform().termwindbox->isVisible());
     EXPECT_FALSE(quickLogin().isVisible());
     EXPECT_FALSE(kezLogin().isVisible());
+    dconnect(emul().sessionnumber);
 }
 
 TEST_F(Startup, SshWithoutAnAccountIsTerminalOnlyWithoutTheEarlyConnection) {

@@ -6,10 +6,12 @@
 #include "link/keepalive.h"
 #include "link/kezlogin.h"
 #include "link/linktest.h"
+#include "link/login.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
+#include "shell/kez.h"
 #include "support/shellfixture.h"
 
 #include <QCheckBox>
@@ -52,10 +54,50 @@ protected:
     KezHostProcess host;
 };
 
-TEST_F(LinkWindowsTest, CaptionReadsDisconnectedWhenTheHostHangsUp) {
+TEST_F(LinkWindowsTest, CaptionAndStatusBarSayDisconnectedWhenTheHostHangsUp) {
     ASSERT_TRUE(connectWith("send \"hi\"\nclose\n"));
     form->setWindowTitle(QStringLiteral("127.0.0.1-KEZ-"));
+    kez().setMessage(QStringLiteral("Telnet Connected ..."));
     EXPECT_TRUE(waitUntil([&] { return form->windowTitle() == QLatin1String("Disconnected"); }));
+    EXPECT_EQ(kez().message(), QStringLiteral("Disconnected"));
+    // What is typed then is not lost in silence.
+    senddata("1001\r");
+    EXPECT_EQ(kez().message(), QStringLiteral("Disconnected - not sent to the host"));
+    kez().setMessage(QStringLiteral("Disconnected"));
+    senddatareq("1001\r");
+    EXPECT_EQ(kez().message(), QStringLiteral("Disconnected - not sent to the host"));
+}
+
+// The link is dropped and opened again at once (the start-up does so): the notice of the
+// first link's end comes after the second is up and changes nothing; the caption of a
+// link that said "Disconnected" gives way once a link is up.
+TEST_F(LinkWindowsTest, AnOldLinksEndDoesNotMarkANewLinkDisconnected) {
+    ASSERT_TRUE(connectWith("expect-close\n"));
+    emul().guimode = 1;
+    form->setWindowTitle(QStringLiteral("Disconnected"));
+    dconnect(1);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Disconnected"));
+    // The second link to the shared test host (the scripted one ends with its session).
+    tconnect(1, QStringLiteral("127.0.0.1"), telnetPort);
+    ASSERT_NE(checkstate(1), 0);
+    Kez_Disconnected();  // late news of the first link
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Disconnected")) << "unchanged by a stale notice";
+    kez().setMessage(QStringLiteral("Telnet Connected ..."));
+    Kez_Disconnected();
+    EXPECT_EQ(kez().message(), QStringLiteral("Telnet Connected ..."));
+    dconnect(1);
+}
+
+// A connection that cannot be made leaves no "Now Opening" behind.
+TEST_F(LinkWindowsTest, AFailedConnectionSaysDisconnected) {
+    prompts.expectMsg(QStringLiteral("Failed to Connect to"), vbNo);
+    kezLogin().txthostname->setText(QStringLiteral("127.0.0.1"));
+    emul().hostport = 1;  // nothing listens there
+    emul().hostprotocol = QStringLiteral("Telnet");
+    OpenTelnetConnection(1);
+    EXPECT_EQ(kez().message(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Disconnected"));
+    EXPECT_TRUE(prompts.allAnswered());
 }
 
 TEST_F(LinkWindowsTest, BusyPointerOnADataScreenAndBackAfterAKeepAlive) {
