@@ -243,3 +243,38 @@ TEST(ReportListControl, IconColumnShowsTheIconAlone) {
     EXPECT_EQ(m->data(m->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Sales"));
     EXPECT_EQ(m->data(m->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("M"));
 }
+
+// Widths given for the lists' Windows font show their whole text in the font in use: a
+// date and a task number in the columns the task list gives them, in the dashboard's bold
+// face; icon columns keep their width.
+TEST(ReportListControl, TextColumnsWidenWithTheFontIconColumnsDoNot) {
+    ReportList l;
+    QFont f(QStringLiteral("Tahoma"));
+    f.setBold(true);
+    l.setFont(f);
+    l.addColumn(0, QStringLiteral("Task"), 4000);
+    l.setColumnWidth(0, 80);
+    l.addColumn(1, QStringLiteral("Due"), 4000);
+    l.setColumnWidth(1, 70);
+    l.addColumn(2, QString(), 400);
+    l.setColumnWidth(2, 26);
+    l.setColumnAlignment(2, ReportList::IconAlignment);
+    ReportRecord& r = l.addRecord();
+    r.item(0).value = QStringLiteral("0000031");
+    r.item(1).value = QStringLiteral("12/16/2026");
+    l.populate();
+    l.resize(400, 200);
+    l.show();
+    for (int item : {0, 1}) {
+        const QString text = l.text(0, item);
+        // The cell's own margins come on top of the text.
+        EXPECT_GE(l.cellRect(0, item).width(), QFontMetrics(l.font()).horizontalAdvance(text) + 6) << text.toStdString();
+    }
+    EXPECT_EQ(l.cellRect(0, 2).width(), 26);
+    EXPECT_GE(l.widthScale(), 1.0);
+    // A font change widens them again.
+    QFont larger = f;
+    larger.setPointSizeF(f.pointSizeF() * 1.5);
+    l.setFont(larger);
+    EXPECT_GE(l.cellRect(0, 1).width(), QFontMetrics(larger).horizontalAdvance(QStringLiteral("12/16/2026")) + 6);
+}

@@ -1,11 +1,14 @@
 #include "platform/reportlist/reportlist.h"
 
 #include <QDataStream>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <cmath>
 
 namespace {
 constexpr const char* rowsMime = "application/x-qorbin-reportrows";
@@ -235,10 +238,24 @@ int ReportList::columnPosition(int itemIndex) const {
     return -1;
 }
 
+double ReportList::widthScale() const {
+    // The widths were given for the lists' face at 8 points (11 pixels), whose digits
+    // are 6 pixels wide.
+    constexpr double designDigit = 6.0;
+    return qMax(1.0, QFontMetricsF(font()).horizontalAdvance(u'0') / designDigit);
+}
+
+void ReportList::changeEvent(QEvent* e) {
+    QTreeView::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        for (int pos = 0; pos < int(model_->columns.size()); ++pos) syncColumn(pos);
+}
+
 void ReportList::syncColumn(int pos) {
     if (pos < 0 || size_t(pos) >= model_->columns.size()) return;
     const ReportColumn& c = model_->columns[size_t(pos)];
-    header()->resizeSection(pos, qMax(0, c.width));
+    const bool icons = (c.alignment & IconAlignment) != 0;
+    header()->resizeSection(pos, qMax(0, icons ? c.width : int(std::lround(c.width * widthScale()))));
     setColumnHidden(pos, !c.visible);
     Q_EMIT model_->headerDataChanged(Qt::Horizontal, pos, pos);
 }

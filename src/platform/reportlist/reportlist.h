@@ -160,6 +160,10 @@ public:
 
     ReportModel* reportModel() const { return model_; }
 
+    // Column widths are given for the lists' Windows font; a wider font widens the text
+    // columns by as much (icon columns keep their width), so they show their whole text.
+    double widthScale() const;
+
 Q_SIGNALS:
     // A mouse button released over the list (viewport coordinates).
     void mouseUp(Qt::MouseButton button, QPoint pos);
@@ -167,6 +171,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void syncColumn(int position);
