@@ -35,13 +35,39 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWindow>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextEdit>
 
 namespace {
+
+// The settings window: a dialog of the main frame with its own title bar, at the top
+// left of the frame's working area, below the frame's menu bar.
+void showAppearanceWindow(yarsettings& s) {
+    if (!s.isVisible()) {
+        s.setWindowFlag(Qt::Dialog, true);
+        QPoint at(0, 0);
+        if (kezLoaded()) {
+            Kez& k = kez();
+            s.winId();
+            if (QWindow* w = s.windowHandle()) w->setTransientParent(k.windowHandle());
+            const QWidget* below = dataformLoaded() ? static_cast<QWidget*>(dataform().DockingPane1) : &k;
+            at = below->mapToGlobal(QPoint(0, 0));
+        } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            at = screen->availableGeometry().topLeft();
+        }
+        s.move(at);
+    }
+    s.show();
+    s.raise();
+    s.activateWindow();
+}
 
 QImage& printpicture() {
     static QImage picture;
@@ -219,8 +245,7 @@ void ownCommand(int id) {
     }
     case 1057: {
         yarsettings& s = yarSettings();
-        s.show();
-        s.raise();
+        showAppearanceWindow(s);
         break;
     }
     case 1059: insertSpecial(169); break;

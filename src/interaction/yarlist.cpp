@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 
 namespace {
@@ -85,6 +86,8 @@ YarList::YarList(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFi
         a->setToolTip(QString::fromLatin1(c.tooltip));
         a->setObjectName(QStringLiteral("YarListBar_%1").arg(position));
         connect(a, &QAction::triggered, this, [this, position] { barExecute(position); });
+        // Drawn as buttons with their frames, not as plain words.
+        if (auto* b = qobject_cast<QToolButton*>(YarListBar->widgetForAction(a))) b->setAutoRaise(false);
     }
     applyLayout();
 }

@@ -11,6 +11,7 @@
 #include "link/kezlogin.h"
 #include "platform/desktop/desktopshell.h"
 #include <QLineEdit>
+#include <QMainWindow>
 #include "platform/printer/rawprint.h"
 #include "platform/termctl/termwind.h"
 #include "shell/kez.h"
@@ -340,6 +341,9 @@ TEST_F(Commands, ExitCancelledAndWindowsShown) {
     EXPECT_TRUE(kezLogin().isVisible());
     click(1057);
     EXPECT_TRUE(yarSettings().isVisible());
+    // A dialog of the frame with its title bar, below the frame's menu bar.
+    EXPECT_TRUE(yarSettings().windowFlags().testFlag(Qt::Dialog));
+    EXPECT_EQ(yarSettings().pos(), dataform().DockingPane1->mapToGlobal(QPoint(0, 0)));
     dataform().resize(640, 480);
     click(1104);
     QWidget* log = dataform().sqllog;

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -207,6 +208,10 @@ TEST_F(Dialogs, PickListBarAndOperatorClose) {
     for (int p = 1; p <= 5; ++p) {
         EXPECT_EQ(y->barControl(p)->text(), captions.at(p - 1));
         EXPECT_EQ(y->barControl(p)->toolTip(), tips.at(p - 1));
+        // Drawn as buttons with their frames, not as plain words.
+        auto* b = qobject_cast<QToolButton*>(y->YarListBar->widgetForAction(y->barControl(p)));
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->autoRaise());
     }
     emul().listactive = -1;
     y->close();

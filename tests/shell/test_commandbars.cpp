@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QCursor>
+#include <QMenu>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -242,6 +245,49 @@ TEST_F(CommandBarsTest, CustomControlHostsItsWindowAndBarsDockTopOrBottom) {
     // An empty bar is not shown; a floating one neither.
     CommandBar* empty = bars.add(QStringLiteral("Standard"), BarLeft);
     EXPECT_FALSE(empty->widget()->isVisibleTo(&host));
+}
+
+// A bar whose controls show nothing (the function-key labels before the host names
+// them) takes no room; it shows once a control has a caption, and goes when all are
+// blank again.
+TEST_F(CommandBarsTest, ABarOfBlankControlsIsNotShownUntilOneHasACaption) {
+    QWidget host;
+    QWidget content;
+    CommandBars bars(&host, QStringLiteral("Demo"));
+    bars.installIn(&host, &content);
+    host.show();
+    CommandBar* labels = bars.add(QStringLiteral("Labels"), BarBottom);
+    for (int i = 1; i <= 4; ++i) labels->addControl(T::Button, 0, QStringLiteral(" "));
+    EXPECT_FALSE(labels->widget()->isVisibleTo(&host));
+    EXPECT_FALSE(bars.area(BarBottom)->isVisibleTo(&host));
+    labels->control(2)->setCaption(QStringLiteral("F2 SAVE"));
+    EXPECT_TRUE(labels->widget()->isVisibleTo(&host));
+    labels->control(2)->setCaption(QStringLiteral(" "));
+    EXPECT_FALSE(labels->widget()->isVisibleTo(&host));
+}
+
+// A menu title is not left lit once its menu has closed (the mouse moved on while the
+// menu had it).
+TEST_F(CommandBarsTest, AMenuTitleIsNotLeftDownOrLitAfterItsMenuCloses) {
+    QWidget host;
+    QWidget content;
+    CommandBars bars(&host, QStringLiteral("Demo"));
+    bars.installIn(&host, &content);
+    host.resize(400, 300);
+    host.show();
+    CommandBarControl* popup = bars.add(QStringLiteral("Menu Bar"), BarTop)->addControl(T::Popup, 1047, QStringLiteral("Settings"));
+    popup->commandBar()->addControl(T::Button, 1057, QStringLiteral("Appearance"));
+    auto* title = qobject_cast<QToolButton*>(popup->widget());
+    ASSERT_NE(title, nullptr);
+    QMenu* menu = title->defaultAction()->menu();
+    ASSERT_NE(menu, nullptr);
+    // The mouse moves off the title while the menu is open, then the menu closes.
+    QTimer::singleShot(200, menu, [menu, &host] {
+        QCursor::setPos(host.mapToGlobal(QPoint(300, 250)));
+        menu->close();
+    });
+    QTest::mouseClick(title, Qt::LeftButton);  // opens the menu until it closes
+    EXPECT_TRUE(waitUntil([&] { return !title->isDown() && !title->testAttribute(Qt::WA_UnderMouse); }, 2000));
 }
 
 TEST_F(CommandBarsTest, ActionsGiveTheirCaptionAndTooltipToControlsWithTheirId) {

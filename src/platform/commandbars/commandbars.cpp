@@ -5,12 +5,14 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <functional>
@@ -170,6 +172,8 @@ void CommandBarControl::sync() {
             e->setPlaceholderText(QString());
         }
     }
+    // A bar of blank controls takes no room until a control shows something.
+    if (bar && bar->mgr && !bar->owner && bar->drawn && bar->showsAnything() != bar->shown) bar->mgr->place(bar);
     Q_EMIT changed();
 }
 
@@ -262,7 +266,18 @@ void CommandBar::rebuild() {
                              [c] {
                                  if (c->bar && c->bar->mgr) Q_EMIT c->bar->mgr->controlRightClicked(c);
                              });
-            if (c->kind == BarControlType::Popup) b->setPopupMode(QToolButton::InstantPopup);
+            if (c->kind == BarControlType::Popup) {
+                b->setPopupMode(QToolButton::InstantPopup);
+                // The mouse left the title while its menu had it: the title is no longer lit.
+                if (QMenu* m = c->act->menu())
+                    QObject::connect(m, &QMenu::aboutToHide, b, [b] {
+                        QTimer::singleShot(0, b, [b] {
+                            b->setAttribute(Qt::WA_UnderMouse, b->rect().contains(b->mapFromGlobal(QCursor::pos())));
+                            b->setDown(false);
+                            b->update();
+                        });
+                    });
+            }
             w = b;
             break;
         }
@@ -294,6 +309,16 @@ void CommandBar::rebuild() {
     }
     lay->addStretch(1);
     mgr->place(this);
+}
+
+bool CommandBar::showsAnything() const {
+    for (const CommandBarControl* c : items) {
+        if (!c->visible()) continue;
+        if (c->kind == BarControlType::Custom || c->kind == BarControlType::Edit) return true;
+        if (!c->caption().trimmed().isEmpty()) return true;
+        if (mgr && !mgr->icon(c->id()).isNull()) return true;
+    }
+    return false;
 }
 
 void CommandBar::fillMenu(QMenu* menu) {
@@ -497,7 +522,8 @@ void CommandBars::recalcLayout() {
 void CommandBars::place(CommandBar* b) {
     if (!b->drawn) return;
     const int p = b->pos;
-    const bool docked = b->isVisible && !b->items.isEmpty() && (p == BarTop || p == BarBottom || p == BarLeft) && areas[p];
+    b->shown = b->showsAnything();
+    const bool docked = b->isVisible && b->shown && (p == BarTop || p == BarBottom || p == BarLeft) && areas[p];
     if (!docked) {
         if (!hiddenHolder) hiddenHolder = new QWidget();
         b->drawn->setParent(hiddenHolder);
@@ -509,7 +535,8 @@ void CommandBars::place(CommandBar* b) {
         QLayout* lay = areas[a]->layout();
         while (QLayoutItem* it = lay->takeAt(0)) delete it;
         for (auto* x : bars) {
-            if (x->drawn && x->isVisible && x->pos == a && !x->items.isEmpty()) {
+            x->shown = x->showsAnything();
+            if (x->drawn && x->isVisible && x->pos == a && x->shown) {
                 lay->addWidget(x->drawn);
                 x->drawn->show();
             }

@@ -150,6 +150,8 @@ private:
     CommandBar(CommandBars* m, CommandBarControl* owner, const QString& title, int position);
     void rebuild();
     void fillMenu(QMenu* menu);
+    // Something of the bar can be seen: a caption, an icon or a hosted control.
+    bool showsAnything() const;
 
     CommandBars* mgr = nullptr;
     CommandBarControl* owner = nullptr;
@@ -158,6 +160,7 @@ private:
     int pos = BarTop;
     bool isVisible = true;
     bool menuBar = false;
+    bool shown = false;  // what place() last found of showsAnything()
     QVector<CommandBarControl*> items;
     QPointer<QWidget> drawn;
 };
