@@ -124,6 +124,11 @@ void buildDashboardDesign(Dataform& d) {
     buildTaskPane(d);
     d.dashkeylist = dashList(d.dashkey, "dashkeylist");
     d.DashSessionList = named<ReportList>(d.dashsession, QStringLiteral("DashSessionList"));
+    // The dashboard's own lists widen their text columns for the font in use; the lookup
+    // grids below keep the host layout's widths, which are saved back to the host.
+    for (ReportList* l : {d.dashmenu, d.dashcutlist, d.dashfindlist, d.dashhistlist, d.dashtasklist, d.dashkeylist,
+                          d.DashSessionList})
+        if (l) l->setWidthsFollowFont(true);
 
     // The four lookup grids, empty until their lookups fill them.
     if (QWidget* prodPage = d.ProdTab) {

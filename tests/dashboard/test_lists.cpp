@@ -246,11 +246,21 @@ TEST(ReportListControl, IconColumnShowsTheIconAlone) {
 
 // Widths given for the lists' Windows font show their whole text in the font in use: a
 // date and a task number in the columns the task list gives them, in the dashboard's bold
-// face; icon columns keep their width.
+// face; icon columns keep their width. A list that does not follow the font (a lookup
+// grid, whose widths are saved to the host) shows the widths as given.
 TEST(ReportListControl, TextColumnsWidenWithTheFontIconColumnsDoNot) {
-    ReportList l;
     QFont f(QStringLiteral("Tahoma"));
     f.setBold(true);
+    {
+        ReportList grid;
+        grid.setFont(f);
+        grid.addColumn(0, QStringLiteral("Price"), 70);
+        grid.setFont(QFont(f.family(), 20));
+        EXPECT_EQ(grid.header()->sectionSize(0), 70);
+        EXPECT_EQ(grid.widthScale(), 1.0);
+    }
+    ReportList l;
+    l.setWidthsFollowFont(true);
     l.setFont(f);
     l.addColumn(0, QStringLiteral("Task"), 4000);
     l.setColumnWidth(0, 80);
@@ -277,4 +287,14 @@ TEST(ReportListControl, TextColumnsWidenWithTheFontIconColumnsDoNot) {
     larger.setPointSizeF(f.pointSizeF() * 1.5);
     l.setFont(larger);
     EXPECT_GE(l.cellRect(0, 1).width(), QFontMetrics(larger).horizontalAdvance(QStringLiteral("12/16/2026")) + 6);
+}
+
+TEST_F(Lists, OnlyTheDashboardsOwnListsFollowTheFont) {
+    start();
+    Dataform& d = dataform();
+    for (ReportList* l : {d.dashmenu, d.dashcutlist, d.dashfindlist, d.dashhistlist, d.dashtasklist, d.dashkeylist,
+                          d.DashSessionList})
+        EXPECT_TRUE(l->widthsFollowFont()) << l->objectName().toStdString();
+    for (ReportList* g : {d.prodgrid, d.Sales4Grid, d.custgrid, d.vendgrid})
+        EXPECT_FALSE(g->widthsFollowFont()) << g->objectName().toStdString();
 }

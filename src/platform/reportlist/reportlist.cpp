@@ -238,7 +238,14 @@ int ReportList::columnPosition(int itemIndex) const {
     return -1;
 }
 
+void ReportList::setWidthsFollowFont(bool on) {
+    if (followFont == on) return;
+    followFont = on;
+    for (int pos = 0; pos < columnCount(); ++pos) syncColumn(pos);
+}
+
 double ReportList::widthScale() const {
+    if (!followFont) return 1.0;
     // The widths were given for the lists' face at 8 points (11 pixels), whose digits
     // are 6 pixels wide.
     constexpr double designDigit = 6.0;
@@ -247,8 +254,8 @@ double ReportList::widthScale() const {
 
 void ReportList::changeEvent(QEvent* e) {
     QTreeView::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
-        for (int pos = 0; pos < int(model_->columns.size()); ++pos) syncColumn(pos);
+    if (followFont && e->type() == QEvent::FontChange)
+        for (int pos = 0; pos < columnCount(); ++pos) syncColumn(pos);
 }
 
 void ReportList::syncColumn(int pos) {

@@ -160,8 +160,12 @@ public:
 
     ReportModel* reportModel() const { return model_; }
 
-    // Column widths are given for the lists' Windows font; a wider font widens the text
-    // columns by as much (icon columns keep their width), so they show their whole text.
+    // Column widths are given for the lists' Windows font. A list that follows the font
+    // (the dashboard's) widens its text columns by as much as a wider font needs (icon
+    // columns keep their width), so they show their whole text. Off by default: a grid
+    // whose widths are read back and saved (the lookups) shows them as given.
+    void setWidthsFollowFont(bool on);
+    bool widthsFollowFont() const { return followFont; }
     double widthScale() const;
 
 Q_SIGNALS:
@@ -179,4 +183,5 @@ private:
     ReportRecords own;
     QVector<QIcon> iconList;
     QString noRows;
+    bool followFont = false;
 };
