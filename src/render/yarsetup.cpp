@@ -123,7 +123,10 @@ void YarSetup() {
         return;
     // 10.-13. terminal font, height and width
     const QFont large = fontOf(e.largefont);
-    if (!op.steps({
+    // In a pane the terminal takes the step that fits it there, as on any resize.
+    bool inPane = false;
+    if (!op.step([&] { inPane = f.fitTerminalToPane(); })) return;
+    if (!inPane && !op.steps({
             [&] {
                 f.takeTerminalFont(large);
             },

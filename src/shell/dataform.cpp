@@ -303,7 +303,6 @@ void Dataform::buildDesign() {
     termLayout->addWidget(termwind);
     if (auto* t = qobject_cast<TermWind*>(termwind))
         connect(t, &TermWind::fontFitted, this, [this](const QFont& f) { takeMeasuringFont(f); });
-    termwindbox->installEventFilter(this);
 
     buildHostScreenPanels();
 
@@ -820,9 +819,9 @@ void Dataform::resizeEvent(QResizeEvent* ev) {
 }
 
 bool Dataform::eventFilter(QObject* o, QEvent* ev) {
-    // The terminal's box follows its pane; the frame's client area decides the room of
-    // the panes (the docking frame itself may not shrink below its panes' minimum).
-    if (o == termwindbox && ev->type() == QEvent::Resize) queueSizingPass();
+    // The frame's client area decides the room of the panes (the docking frame itself
+    // may not shrink below its panes' minimum). The terminal refits itself when its box
+    // resizes; that asks for no sizing pass, which would redraw the host screen in full.
     if (ev->type() == QEvent::Resize && subWindow() && subWindow()->mdiArea() && o == subWindow()->mdiArea()->viewport() &&
         dockManager) {
         dockManager->clampAll();

@@ -197,6 +197,9 @@ public:
     // The terminal takes the font step that fits its pane (font decides only for a
     // terminal without steps); both measuring boxes take the terminal's font.
     void takeTerminalFont(const QFont& font);
+    // In a pane the terminal fills its box at the font step that shows every column and
+    // row there; false when it is not in a pane.
+    bool fitTerminalToPane();
     // Both measuring boxes take the font (they keep their own weight).
     void takeMeasuringFont(const QFont& font);
     // The smallest size of the host screen: its columns and 26 rows at the smallest

@@ -58,7 +58,9 @@ void Dataform::takeTerminalFont(const QFont& font) {
     if (auto* t = qobject_cast<TermWind*>(termwind)) {
         const EMULMAIN& e = emul();
         t->setTermFont(font);
-        t->setFontSteps(TermWind::fontStepsFrom(fontOf(e.largefont), fontOf(e.smallfont)));
+        // Outside a pane the font asked for stands, and the box follows the terminal.
+        t->setFontSteps(hostedInPane(termwindbox) ? TermWind::fontStepsFrom(fontOf(e.largefont), fontOf(e.smallfont))
+                                                  : QList<QFont>{});
         takeMeasuringFont(t->termFont());
     } else {
         termwind->setFont(font);
@@ -104,12 +106,7 @@ void Dataform::FormResize() {
     // 4. terminal font and size by its columns: in its pane, the font step at which it
     // shows every column and row there
     if (!op.step([&] {
-            if (hostedInPane(termwindbox) && qobject_cast<TermWind*>(termwind)) {
-                // The terminal fills its box now (not only at the next layout pass).
-                if (QLayout* l = termwindbox->layout()) l->setGeometry(termwindbox->contentsRect());
-                takeTerminalFont(fontOf(e.largefont));
-                return;
-            }
+            if (fitTerminalToPane()) return;
             const int columns = termwind->property("Columns").toInt();
             if (columns == 80) {
                 takeTerminalFont(fontOf(e.largefont));
@@ -153,6 +150,14 @@ void Dataform::FormResize() {
         return;
     // 9.
     op.step([&] { e.shownscreen = 0; });
+}
+
+bool Dataform::fitTerminalToPane() {
+    if (!hostedInPane(termwindbox) || !qobject_cast<TermWind*>(termwind)) return false;
+    // The terminal fills its box now (not only at the next layout pass).
+    if (QLayout* l = termwindbox->layout()) l->setGeometry(termwindbox->contentsRect());
+    takeTerminalFont(fontOf(emul().largefont));
+    return true;
 }
 
 void Dataform::sizeFrameForFirstStart() {

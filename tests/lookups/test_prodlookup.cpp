@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 
 namespace {
@@ -212,8 +213,14 @@ TEST_F(LookupTest, PhotographTheProductBoxAtTwoSizes) {
     prodload();
     lastProd()->finish();
     showPane(ProdPaneId);
-    // A floating pane is held within the main window's area: give it a real one.
-    dataform().dockManager->window()->resize(1920, 1080);
+    // A floating pane is held within the room the main window gives the panes: give
+    // it room for the larger photograph.
+    const bool shown = kez().isVisible();
+    kez().show();
+    kez().resize(2400, 1500);
+    if (QMdiSubWindow* sub = dataform().subWindow()) sub->showMaximized();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         DockPane* pane = findPane(ProdPaneId);
         // The bounds the pane's loads and size presets left (from the tests before this
@@ -231,6 +238,7 @@ TEST_F(LookupTest, PhotographTheProductBoxAtTwoSizes) {
     // Back in its place for the tests after this one.
     dataform().dockManager->dockPane(findPane(ProdPaneId), 1100, 600, DockManager::Right, nullptr);
     findPane(ProdPaneId)->close();
+    if (!shown) kez().hide();
 }
 
 // A width left empty in the layout is no number: reported, as for the other grids.

@@ -60,28 +60,39 @@ TEST_F(DisplaySetUp, FontStepCellsLooksAndPalette) {
     EXPECT_EQ(e.attrpalette, once);
 }
 
-TEST_F(DisplaySetUp, TerminalFontThresholdAndWidth) {
+TEST_F(DisplaySetUp, TerminalFillsItsPaneAtTheFontThatFits) {
     EMULMAIN& e = emul();
     Dataform& d = form();
+    auto* t = qobject_cast<TermWind*>(d.termwind);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(hostedInPane(d.termwindbox));
     yarSettings().txtrows->setText(QStringLiteral("26"));
-    e.reservedheight = 2900;
-    // The threshold: the height of "W" in the large font, in whole twips, times 27.
-    YarSetup();
-    const QFont large = fontOf(e.largefont);
-    const double letter = RoundHalfEven(pixelsToTwips(int(std::lround(QFontMetricsF(large).height()))));
-    const int threshold = twipsToPixels(letter * 27);
-    d.resize(d.width(), threshold + twipsToPixels(2900));
-    YarSetup();
-    EXPECT_EQ(d.termwind->font().pointSizeF(), e.largefont.size) << "exactly the threshold keeps the large font";
-    d.resize(d.width(), threshold + twipsToPixels(2900) - 4);
-    YarSetup();
-    EXPECT_EQ(d.termwind->font().pointSizeF(), e.smallfont.size);
-    // Width: 85 letters for 80-column screens, 137 for 132.
-    const double w = pixelsToTwips(int(std::lround(QFontMetricsF(d.fonttest->font()).horizontalAdvance(u'W'))));
-    EXPECT_EQ(d.termwind->width(), twipsToPixels(w * 85));
-    e.screencolumns = 137;
-    YarSetup();
-    EXPECT_EQ(d.termwind->width(), twipsToPixels(w * 137));
+    const QSize large = TermWind::cellOf(fontOf(e.largefont));
+    const QSize small = TermWind::cellOf(fontOf(e.smallfont));
+    struct Case {
+        int columns;
+        QSize box;
+        double points;
+    } cases[] = {
+        {80, {large.width() * 80, large.height() * t->Rows()}, e.largefont.size},
+        {80, {large.width() * 80 - 1, large.height() * t->Rows()}, e.smallfont.size},
+        {80, {large.width() * 80, large.height() * t->Rows() - 1}, e.smallfont.size},
+        {132, {small.width() * 132, small.height() * t->Rows()}, e.smallfont.size},
+        {132, {small.width() * 132 - 1, small.height() * t->Rows()}, e.smallfont.size - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns in " << c.box.width() << "x" << c.box.height());
+        t->setProperty("Columns", c.columns);
+        d.termwindbox->resize(c.box);
+        YarSetup();
+        EXPECT_EQ(t->geometry(), d.termwindbox->contentsRect()) << "the terminal fills its box";
+        EXPECT_EQ(t->termFont().pointSizeF(), c.points);
+        EXPECT_LE(t->cellSize().width() * c.columns, t->width());
+        EXPECT_LE(t->cellSize().height() * t->Rows(), t->height());
+        EXPECT_EQ(d.fonttest->font().pointSizeF(), c.points) << "the measuring box carries the terminal's font";
+        EXPECT_EQ(t->property("FontCharset").toInt(), 255);
+    }
+    t->setProperty("Columns", 80);
 }
 
 TEST_F(DisplaySetUp, RowsThatAreNoNumberAreATypeMismatch) {

@@ -74,6 +74,8 @@ public:
     // small one a point smaller each time down to SmallestPoints.
     static QList<QFont> fontStepsFrom(const QFont& large, const QFont& small);
     static constexpr double SmallestPoints = 6;
+    // The cell a font gives: the width of its W and its line height.
+    static QSize cellOf(const QFont& font);
     // Colours used for cells that carry no colour of their own.
     void setDefaultColors(int foreColour, int backColour);
 
@@ -109,7 +111,6 @@ protected:
 private:
     void measure();
     void fit();
-    static QSize cellOf(const QFont& font);
     bool inSelection(int row, int column) const;
 
     TermScreen model;
