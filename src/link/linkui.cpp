@@ -61,6 +61,15 @@ void showConnected() {
     if (QWidget* form = dataformWindow(); form && form->windowTitle() == DisconnectedText) setSessionCaption();
 }
 
+void showLoggedIn() {
+    if (!kezLoaded()) return;
+    static const QStringList loginTexts = {QStringLiteral("Now loading Kez Menus..."), QStringLiteral("Telnet Connected ..."),
+                                           QStringLiteral("Now Opening Telnet/SSH..."), QStringLiteral("Logging on to the Kez Server ..."),
+                                           QStringLiteral("Now cleaning up old session..."), QStringLiteral("Please Login Now")};
+    if (loginTexts.contains(kez().message()))
+        setStatusMessage(QStringLiteral("Operator:") + emul().operatorref + QStringLiteral(" Ready"));
+}
+
 void showNotSent() { setStatusMessage(QStringLiteral("Disconnected - not sent to the host")); }
 
 void setDataformBusyPointer(bool busy) {

@@ -21,6 +21,10 @@ void setStatusMessage(const QString& text);
 void showDisconnected();
 // The link is up: a caption that still says "Disconnected" gives way to the session's.
 void showConnected();
+// The login has finished: a status text the login left ("Now loading Kez Menus..." and
+// the texts before it) gives way to the idle text "Operator:" & operatorref & " Ready";
+// any other message stays.
+void showLoggedIn();
 // Something for the host was not sent because the link is down: the status bar says so.
 void showNotSent();
 // Dataform's mouse pointer: the hourglass while busy, else the default pointer.

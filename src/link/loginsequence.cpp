@@ -6,6 +6,7 @@
 #include "app/prompter.h"
 #include "app/text8bit.h"
 #include "link/kezlogin.h"
+#include "link/linkui.h"
 #include "link/quicklogin.h"
 #include "link/senddata.h"
 
@@ -145,6 +146,7 @@ void loginStep() {
             setProgress(89);
         }
         e.loginstate = 5;
+        linkui::showLoggedIn();
         break;
     default:
         break;

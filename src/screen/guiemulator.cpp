@@ -247,6 +247,7 @@ void identityRequest() {
     senddata(TerminalIdReply(true));
     e.dockterminal = 12;
     e.loginstate = 5;
+    linkui::showLoggedIn();
     e.worktext.remove(0, 2);
 }
 

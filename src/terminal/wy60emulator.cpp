@@ -682,6 +682,7 @@ void Interpreter::identityReply() {
     if (e.dashdefault == 1) e.guimode = 1;
     senddata(TerminalIdReply());
     e.loginstate = 5;
+    linkui::showLoggedIn();
 }
 
 void Interpreter::insertLine() {

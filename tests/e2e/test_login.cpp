@@ -155,6 +155,8 @@ TEST_F(AutoLoginE2E, OverSshTheLinkLogsInAndTheScriptAnswersTheAccountStage) {
     EXPECT_FALSE(host.waitForEvent(QStringLiteral("ssh#1 login done account=\"DEMO\" operator=\"JS\""), 15000).isEmpty())
         << host.events().join(u'\n').toStdString();
     EXPECT_TRUE(waitUntil([&] { return e.loginstate == 5; }, 10000)) << "state " << e.loginstate;
+    // The login's own status texts give way once it has finished.
+    EXPECT_EQ(kez().message(), QStringLiteral("Operator:") + e.operatorref + QStringLiteral(" Ready"));
 }
 
 TEST_F(AutoLoginE2E, NoneOverTelnetStartsTerminalOnly) {
