@@ -449,7 +449,8 @@ void BurstRawReader(benchmark::State& state) {
 BENCHMARK(BurstRawReader)->Name("burst/raw_reader")->UseManualTime()->Iterations(1)->Apply(repeated);
 
 // From the first byte handed over to the mark on the terminal: session 1 over Telnet, the
-// receive road and the terminal control, shown (painted when the message loop runs).
+// receive road and the terminal control with the program's history of 2,000 rows, shown
+// (painted when the message loop runs).
 void BurstDrain(benchmark::State& state) {
     BurstHost& h = burstHost();
     if (!h.ok) {
@@ -458,6 +459,7 @@ void BurstDrain(benchmark::State& state) {
     }
     for (auto _ : state) {
         terminalState();
+        termwind()->setScrollbackRows(2000);  // the history the program keeps
         termwind()->resize(800, 600);
         termwind()->show();
         createsession(1);

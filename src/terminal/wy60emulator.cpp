@@ -143,6 +143,7 @@ private:
     enum class Next { Pass, TextOutput, End };
 
     Next pass();
+    bool scrollLines();
     Next dispatch();
     Next textOutput();
     // Cuts the token before position pos; what is cut goes in front of resttext.
@@ -355,6 +356,7 @@ Interpreter::Next Interpreter::pass() {
 
     // 10. CR LF at the start
     if (atStart && w.startsWith("\r\n")) {
+        if (scrollLines()) return Next::Pass;
         DisplayTerm(QByteArray(1, LFc));
         setCol(0);
         w.remove(0, 2);
@@ -400,6 +402,43 @@ Interpreter::Next Interpreter::pass() {
 
     // 16. escape dispatch
     return dispatch();
+}
+
+// A run of whole lines of plain text (CR LF, the line, and the CR of the next) from the
+// bottom row of a screen that scrolls whole: each line would take the passes above one
+// by one (a line feed, column 0, the text written), and the screen takes them at once,
+// drawing only the lines that stay on it. Not when anything in the token acts on the
+// token as a whole or on the label rows, nor with the graphics translation on.
+bool Interpreter::scrollLines() {
+    TermScreen& screen = t->screen();
+    const int columns = screen.columns();
+    if (screen.rows() < 2 || screen.cursorRow() != screen.rows() - 1 || !screen.scrollsWholeScreen()) return false;
+    if (e.videomode == 3 || e.graphicsmode == 1) return false;
+    const char* d = w.constData();
+    const qsizetype n = w.size();
+    // How many lines there are, checked cheaply before the searches of the whole token.
+    qsizetype count = 0, p = 0;
+    while (p + 1 < n && d[p] == CRc && d[p + 1] == LFc) {
+        qsizetype q = p + 2;
+        while (q < n && uchar(d[q]) >= 32 && d[q] != 127) ++q;
+        if (q >= n || d[q] != CRc || q - (p + 2) >= columns) break;
+        ++count;
+        p = q;
+    }
+    if (count < 2) return false;
+    if (find(Nul) >= 0 || find(BsSpBs) >= 0 || find(Dc2) >= 0 || find(Dc4) >= 0 || find(Rs) >= 0 ||
+        find(Sub) >= 0 || find(GuiSwitch) >= 0 || find(Account) >= 0)
+        return false;
+    // Only the last lines can show or reach the history.
+    std::vector<QByteArrayView> last(size_t(std::min<qsizetype>(count, screen.linesKept())));
+    for (qsizetype end = p, i = qsizetype(last.size()) - 1; i >= 0; --i) {
+        const qsizetype start = w.lastIndexOf(LFc, end - 1) + 1;
+        last[size_t(i)] = QByteArrayView(d + start, end - start);
+        end = start - 2;
+    }
+    screen.scrollInLines(count, last);
+    w.remove(0, p);
+    return true;
 }
 
 void Interpreter::hostCommands(bool& stop) {

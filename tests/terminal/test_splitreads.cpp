@@ -23,6 +23,9 @@ struct Outcome {
     QByteArray printbuffer;
     int printing = 0, printtransparent = 0;
     QByteArray sent;  // to the host: Telnet answers, identity reply
+    QByteArray history;  // the rows scrolled off the top
+    QByteArray colours;  // fore, back and reverse of every cell
+
 
     bool operator==(const Outcome&) const = default;
 };
@@ -34,7 +37,8 @@ void PrintTo(const Outcome& o, std::ostream* os) {
     *os << "status [" << o.status.toStdString() << "]\n25: [" << o.row25.toStdString() << "]\nlabels ["
         << o.labels.join(QLatin1Char('|')).toStdString() << "]\nprint " << o.printing << o.printtransparent << " ["
         << o.printbuffer.left(80).toStdString() << "] " << o.printbuffer.size() << "\nsent ["
-        << o.sent.toHex(' ').toStdString() << "]\n";
+        << o.sent.toHex(' ').toStdString() << "]\nhistory " << o.history.size() << " bytes, last rows ["
+        << o.history.right(3 * 82).toStdString() << "]\ncolours " << qHash(o.colours) << "\n";
 }
 
 QByteArray demoOutput() {
@@ -64,8 +68,9 @@ protected:
         TerminalTest::TearDown();
     }
 
-    void fresh() {
+    void fresh(int historyRows = 0) {
         resetTermwind();
+        term()->setScrollbackRows(historyRows);
         term()->show();
         term()->setForeColor(NormalFore);
         term()->setBackColor(NormalBack);
@@ -85,8 +90,8 @@ protected:
         clearSent();
     }
 
-    Outcome feed(const QByteArray& stream, const QList<qsizetype>& cuts, bool prints) {
-        fresh();
+    Outcome feed(const QByteArray& stream, const QList<qsizetype>& cuts, bool prints, int historyRows = 0) {
+        fresh(historyRows);
         if (prints) prompts.expectMsg(QStringLiteral("The Printer Name you typed wasn't recognized."));
         qsizetype from = 0;
         for (qsizetype to : cuts) {
@@ -107,6 +112,15 @@ protected:
         o.printing = e.printing;
         o.printtransparent = e.printtransparent;
         o.sent = sent();
+        o.history = term()->screen().historyText();
+        const TermScreen& screen = term()->screen();
+        for (int r = 0; r < screen.rows(); ++r)
+            for (int c = 0; c < screen.columns(); ++c) {
+                const TermScreen::Cell cell = screen.cell(r, c);
+                o.colours += char(cell.fore + 1);
+                o.colours += char(cell.back + 1);
+                o.colours += char(cell.reverse);
+            }
         return o;
     }
 };
@@ -118,12 +132,20 @@ TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
         const char* name;
         QByteArray bytes;
         bool prints = false;
+        int history = 0;  // rows of history kept
     };
     const QByteArray iac("\xff", 1);
     QByteArray dense;  // data 255 (IAC IAC) every few bytes, with commands and sequences
     for (int i = 0; i < 400; ++i)
         dense += (i % 50 == 0 ? "\x1b=" + QByteArray(1, char(33 + i / 50)) + "!" : QByteArray()) + "ab" + iac + iac +
                  (i % 9 == 0 ? iac + "\xf1" : QByteArray()) + "c";
+    // Lines that scroll the screen many times over, of every length up to a whole row, blank
+    // ones among them, in dim video; then the screen's own scrolling region.
+    QByteArray scrolling = "\x1b=7 \x1bGp";
+    for (int i = 0; i < 180; ++i)
+        scrolling += QByteArray::number(i) + QByteArray(i * 7 % (i < 120 ? 76 : 82), char('a' + i % 26)) +
+                     (i % 13 == 0 ? "\r\n\r\n" : "\r\n");
+    scrolling += "\x1bG0end";
     const QList<Stream> streams = {
         {"kezhost's Wyse 60 demo", demo},
         {"status line", "\x1b=%%abc\x1b" "FKEZ DEMO  Account:DEMO  Customer inquiry\rnext\x1b=&&more"},
@@ -154,16 +176,21 @@ TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
         {"LF, VT and BS behind text", "hello\nworld\x1b=%%abc\vdef\x1b=((ghi\x08jk\x1bG4rev\nx\x1bG0"},
         {"SUB behind addressed text", "\x1b=%%hello\x1aworld"},
         {"SUB behind lines of text", "one\r\ntwo three\x1a" "four\r\nfive"},
+        {"lines scrolling the screen", scrolling},
+        {"lines scrolling the screen into a history", scrolling, false, 60},
+        {"lines scrolling the screen into a long history", scrolling, false, 2000},
+        {"lines in a scrolling region", "\x1b[3;20r" + scrolling, false, 60},
+        {"lines in origin mode", "\x1b[?6h" + scrolling},
     };
     for (const Stream& s : streams) {
         SCOPED_TRACE(s.name);
-        const Outcome whole = feed(s.bytes, {}, s.prints);
+        const Outcome whole = feed(s.bytes, {}, s.prints, s.history);
         QList<qsizetype> everyByte;
         for (qsizetype i = 1; i < s.bytes.size(); ++i) everyByte << i;
-        EXPECT_EQ(feed(s.bytes, everyByte, s.prints), whole) << "one byte per read";
+        EXPECT_EQ(feed(s.bytes, everyByte, s.prints, s.history), whole) << "one byte per read";
         if (s.bytes.size() <= 200) {
             for (qsizetype at = 1; at < s.bytes.size(); ++at)
-                EXPECT_EQ(feed(s.bytes, {at}, s.prints), whole) << "two reads, cut at " << at;
+                EXPECT_EQ(feed(s.bytes, {at}, s.prints, s.history), whole) << "two reads, cut at " << at;
         }
         for (quint32 seed = 1; seed <= 12; ++seed) {
             QRandomGenerator rng(seed);
@@ -173,7 +200,7 @@ TEST_F(SplitReadsTest, SameScreenHoweverTheReadsFall) {
                 if (at >= s.bytes.size()) break;
                 cuts << at;
             }
-            EXPECT_EQ(feed(s.bytes, cuts, s.prints), whole) << "seed " << seed;
+            EXPECT_EQ(feed(s.bytes, cuts, s.prints, s.history), whole) << "seed " << seed;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/text8bit.h"
 
+#include <QList>
 #include <vterm.h>
 
 #include <algorithm>
@@ -296,13 +297,84 @@ void TermScreen::feedCsi() {
     rawCursor(r0, c0);
     feed(csi.constData(), size_t(csi.size()));
     rawCursor(r1, c1);
+    noteCsi();
     const char final = csi.back();
     if (final == 'H' || final == 'f' || r0 != r1 || c0 != c1) deferredWrap = syntheticWrap = false;
     csi.clear();
 }
 
-void TermScreen::write(const QByteArray& bytes) {
+void TermScreen::appendRun(const char* p, qsizetype n) {
     const Utf8Table& u8 = utf8Table();
+    const qsizetype had = run.size();
+    run.resize(had + 3 * n);
+    char* out = run.data() + had;
+    for (qsizetype k = 0; k < n; ++k) {
+        const unsigned char c = static_cast<unsigned char>(p[k]);
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else {
+            std::memcpy(out, u8.bytes[c].data(), 3);  // at most 3 bytes
+            out += u8.length[c];
+        }
+    }
+    run.truncate(out - run.constData());
+    runLength += int(n);
+}
+
+// Keeps track of the sequences after which a line feed may not scroll the whole screen.
+void TermScreen::noteCsi() {
+    const char final = csi.back();
+    if (final != 'r' && final != 'h' && final != 'l') return;
+    const QByteArrayView params(csi.constData() + 2, csi.size() - 3);
+    const bool dec = params.startsWith('?');
+    QList<int> args;  // -1 for a missing one
+    bool plain = true;
+    int value = -1;
+    for (const char c : params.sliced(dec ? 1 : 0)) {
+        if (c >= '0' && c <= '9') {
+            value = std::min(100000, (value < 0 ? 0 : value * 10) + (c - '0'));
+        } else if (c == ';') {
+            args << value;
+            value = -1;
+        } else {
+            plain = false;
+        }
+    }
+    args << value;
+    if (final == 'r') {
+        // The whole screen: no arguments, or from the top to the last row (or to 0, which
+        // libvterm takes as no region).
+        const int top = args.value(0, -1), bottom = args.value(1, -1);
+        regionSet = !(plain && !dec && args.size() <= 2 && top <= 1 && (bottom < 0 || bottom == 0 || bottom == nRows));
+        return;
+    }
+    const bool on = final == 'h';
+    for (const int a : args) {
+        if (!plain) {
+            modes |= 1u << 5;  // not understood: taken as set for good
+            continue;
+        }
+        int bit = -1;
+        if (dec) {
+            switch (a) {
+            case 6: bit = 0; break;     // origin mode
+            case 69: bit = 1; break;    // side margins
+            case 47: case 1047: case 1049: bit = 2; break;  // alternate screen
+            default: break;
+            }
+        } else if (a == 4 || a == 20) {
+            bit = a == 4 ? 3 : 4;       // insert mode, new-line mode
+        }
+        if (bit < 0) continue;
+        if (on)
+            modes |= 1u << bit;
+        else
+            modes &= ~(1u << bit);
+    }
+    modeSet = modes != 0;
+}
+
+void TermScreen::write(const QByteArray& bytes) {
     const char* p = bytes.constData();
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -331,20 +403,7 @@ void TermScreen::write(const QByteArray& bytes) {
                     if (c < 0x20 || c == 0x7F) break;
                     ++j;
                 }
-                const qsizetype had = run.size();
-                run.resize(had + 3 * (j - i));
-                char* out = run.data() + had;
-                for (qsizetype k = i; k < j; ++k) {
-                    const unsigned char c = static_cast<unsigned char>(p[k]);
-                    if (c < 0x80) {
-                        *out++ = char(c);
-                    } else {
-                        std::memcpy(out, u8.bytes[c].data(), 3);  // at most 3 bytes
-                        out += u8.length[c];
-                    }
-                }
-                run.truncate(out - run.constData());
-                runLength += int(j - i);
+                appendRun(p + i, j - i);
                 i = j - 1;
             }
             break;
@@ -377,6 +436,59 @@ void TermScreen::write(const QByteArray& bytes) {
         }
     }
     flushText();
+    changed();
+}
+
+void TermScreen::scrollInLines(qsizetype count, const std::vector<QByteArrayView>& last) {
+    flushText();
+    if (count <= 0) return;
+    char buf[32];
+    auto scrollUp = [&](int n) {  // CSI n S: libvterm passes the rows it moves off to the history
+        char* o = put(put(put(buf, "\x1b["), n), "S");
+        feed(buf, size_t(o - buf));
+    };
+    // Line i (0-based) of count is last[i - lastFrom].
+    const qsizetype lastFrom = count - qsizetype(last.size());
+    auto line = [&](qsizetype i) { return i >= lastFrom ? last[size_t(i - lastFrom)] : QByteArrayView(); };
+    // The lines before firstShown are scrolled off again by the lines after them.
+    const qsizetype firstShown = std::max<qsizetype>(0, count - nRows);
+    if (count < nRows) {
+        scrollUp(int(count));
+    } else {
+        // Every row of the screen leaves it. libvterm clears a screen scrolled by its whole
+        // height without passing the rows on, so with a history it scrolls in two steps.
+        if (historyLimit > 0) {
+            scrollUp(nRows - 1);
+            scrollUp(1);
+        } else {
+            scrollUp(nRows);
+        }
+        // The lines that never show: to the history as scrolling would have put them there
+        // (only as many as it keeps).
+        if (historyLimit > 0) {
+            const auto& rev = reverseTable().map;
+            for (qsizetype i = std::max<qsizetype>(0, firstShown - historyLimit); i < firstShown; ++i) {
+                QByteArray row(nCols, ' ');
+                const QByteArrayView text = line(i);
+                for (qsizetype c = 0; c < text.size() && c < nCols; ++c)
+                    row[c] = rev[cp437Unicode(static_cast<unsigned char>(text[c]))];
+                history.push_back(row);
+            }
+            while (qsizetype(history.size()) > historyLimit) history.pop_front();
+        }
+    }
+    // The lines that show, the last on the bottom row.
+    for (qsizetype i = firstShown; i < count; ++i) {
+        char* o = put(put(put(buf, "\x1b["), int(nRows - (count - i) + 1)), ";1H");
+        feed(buf, size_t(o - buf));
+        const QByteArrayView text = line(i);
+        appendRun(text.constData(), text.size());
+        feed(run.constData(), size_t(run.size()));
+        run.clear();
+        runLength = 0;
+    }
+    deferredWrap = syntheticWrap = false;
+    dirty = true;
     changed();
 }
 

@@ -21,6 +21,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <vector>
 
 struct VTerm;
 struct VTermScreen;
@@ -66,6 +67,18 @@ public:
 
     // Writes host bytes at the cursor (see above).
     void write(const QByteArray& bytes);
+
+    // Whether a line feed on the bottom row scrolls the whole screen: no scrolling
+    // region, origin mode, side margins or alternate screen has been set by the host.
+    bool scrollsWholeScreen() const { return !regionSet && !modeSet; }
+    // The same screen, history and cursor as, for each of count lines in turn, a line
+    // feed, the cursor to column 0 and the line written; for lines of printable bytes (no
+    // control, no DEL) shorter than a row, written from the bottom row of a screen that
+    // scrolls whole (scrollsWholeScreen) with at least two rows. last holds the last lines,
+    // at least linesKept() of them (or all). The lines that pass off the top go to the
+    // history without being drawn, so a long run of lines costs the screen one scroll.
+    int linesKept() const { return nRows + historyLimit; }
+    void scrollInLines(qsizetype count, const std::vector<QByteArrayView>& last);
     // Clears every cell and puts the cursor at row 0, column 0.
     void clear();
 
@@ -91,6 +104,8 @@ private:
     void feedControl(char c);
     void feedCsi();
     void changed();
+    void appendRun(const char* p, qsizetype n);
+    void noteCsi();
     void rawCursor(int& row, int& col) const;
 
     VTerm* vt = nullptr;
@@ -103,6 +118,9 @@ private:
     bool cursorShown = true;
     bool deferredWrap = false;   // the cursor column reads columns()
     bool syntheticWrap = false;  // set by setCursorColumn: libvterm itself does not know
+    bool regionSet = false;      // a scrolling region other than the whole screen
+    bool modeSet = false;        // origin mode, side margins or the alternate screen
+    unsigned modes = 0;          // which of them (and insert and new-line mode)
 
     enum class Parse { Ground, Escape, Csi } parse = Parse::Ground;
     QByteArray csi;       // CSI being collected (ESC "[" included)
