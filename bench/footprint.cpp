@@ -8,7 +8,7 @@
 // Targets: start-up under 2 s, at most 80 MB resident at the login prompt.
 //   build/bench/bench_footprint
 // QORBIN_FOOTPRINT_PROGRAM names another build of the program to measure (an older one,
-// to compare).
+// to compare); QORBIN_FOOTPRINT_DETAIL=1 also lists where the resident memory lies.
 #include "app/emulmain.h"
 #include "support/fixtures.h"
 #include "support/hostscenario.h"
@@ -26,7 +26,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -111,6 +113,32 @@ bool mapped(qint64 pid, const char* part) {
     return f.open(QIODevice::ReadOnly) && f.readAll().contains(part);
 }
 
+// With QORBIN_FOOTPRINT_DETAIL set: where the resident memory lies, by mapping (the
+// libraries by file, the heap, anonymous memory), largest first.
+void printResidentDetail(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    std::map<QByteArray, double> kb;
+    QByteArray name;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        if (!std::isupper(uchar(line.at(0)))) {
+            // a mapping's first line: address perms offset dev inode [path]
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            name = parts.size() > 5 ? parts.mid(5).join(' ') : QByteArray("[anonymous]");
+        } else if (line.startsWith("Rss:")) {
+            kb[name] += line.mid(4).trimmed().split(' ').value(0).toDouble();
+        }
+    }
+    std::vector<std::pair<double, QByteArray>> byRss;
+    for (const auto& [n, v] : kb) byRss.emplace_back(v, n);
+    std::sort(byRss.rbegin(), byRss.rend());
+    std::printf("  resident memory by mapping (pid %lld):\n", static_cast<long long>(pid));
+    for (size_t i = 0; i < byRss.size() && i < 40; ++i)
+        std::printf("    %8.1f MB  %s\n", byRss[i].first / 1024, byRss[i].second.constData());
+    std::fflush(stdout);
+}
+
 struct Sample {
     double seconds = 0;
     double rssMB = 0;
@@ -189,6 +217,7 @@ void StartToLoginPrompt(benchmark::State& state) {
             m.hwmMB = statusKb(pid, "VmHWM:") / 1024;
             m.webEngine = mapped(pid, "libQt6WebEngineCore");
             m.openGl = mapped(pid, "libLLVM") || mapped(pid, "swrast") || mapped(pid, "libGLX_mesa");
+            if (qEnvironmentVariableIsSet("QORBIN_FOOTPRINT_DETAIL")) printResidentDetail(pid);
         }
         program.kill();
         program.waitForFinished(5000);
