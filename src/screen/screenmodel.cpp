@@ -195,6 +195,7 @@ QSet<int> gridsOf(int s) {
 
 // Drops the cells of the grids that slot s names and no other slot does.
 void dropGridCellsOf(int s) {
+    if (emul().gridcells.isEmpty()) return;  // nothing stored: the items need not be read
     QSet<int> grids = gridsOf(s);
     if (grids.isEmpty()) return;
     const EMULMAIN& e = emul();
@@ -219,9 +220,21 @@ bool splitItem(const QByteArray& text, QByteArray& attributes, QByteArray& itemT
 }
 
 QByteArray itemName(const QByteArray& attributes) {
-    const QList<QByteArray> f = attributes.split(',');
-    if (f.size() < 4) throw AppError(9);  // an item needs a0, a1 and a3 for its name
-    return f.at(0) + '-' + f.at(1) + '-' + f.at(3);
+    // Fields 0, 1 and 3 of the comma-separated attributes, found without splitting them all.
+    qsizetype comma[4] = {-1, -1, -1, attributes.size()};
+    for (int i = 0, from = 0; i < 4; ++i) {
+        const qsizetype c = attributes.indexOf(',', from);
+        if (c < 0) break;
+        comma[i] = c;
+        from = int(c + 1);
+    }
+    if (comma[2] < 0) throw AppError(9);  // an item needs a0, a1 and a3 for its name
+    const QByteArrayView a(attributes);
+    QByteArray name;
+    name.reserve(comma[1] + 1 + (comma[3] - comma[2]));
+    name.append(a.first(comma[0])).append('-').append(a.sliced(comma[0] + 1, comma[1] - comma[0] - 1)).append('-');
+    name.append(a.sliced(comma[2] + 1, comma[3] - comma[2] - 1));
+    return name;
 }
 
 QByteArray cutAtEot(const QByteArray& s) {
