@@ -31,11 +31,15 @@ bool haveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instan
 
 QWidget* findForm(const QString& name) { return findNamedWidget(name); }
 
-QWidget* dataformControl(const char* name) {
+QWidget* dataformWindow() {
     static QPointer<QWidget> dataform;
     if (!dataform || dataform->objectName() != QLatin1String("Dataform")) dataform = findForm(QStringLiteral("Dataform"));
-    if (!dataform) return nullptr;
-    return dataform->findChild<QWidget*>(QLatin1String(name));
+    return dataform;
+}
+
+QWidget* dataformControl(const char* name) {
+    QWidget* dataform = dataformWindow();
+    return dataform ? dataform->findChild<QWidget*>(QLatin1String(name)) : nullptr;
 }
 
 CommandBars* fkeyBars() {

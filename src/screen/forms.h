@@ -14,6 +14,8 @@ class Dataform;
 
 // A window (top-level or nested) whose objectName is name.
 QWidget* findForm(const QString& name);
+// The Dataform window; null when there is none.
+QWidget* dataformWindow();
 // A control of Dataform ("datainput", "AppWind", "ErrorPANEL", ...).
 QWidget* dataformControl(const char* name);
 // Dataform's command bars FKEYBAR.

@@ -9,7 +9,7 @@
 void HideInputFields() {
     EMULMAIN& e = emul();
     e.menucount = 0;
-    if (e.dashdefault == 1) return;
+    if (e.dashdefault == 1 || !dataformWindow()) return;  // looked up once: without it there is nothing to hide
     for (const char* name : {"datainput", "dateinput"}) {
         QWidget* field = dataformControl(name);
         if (field && field->isEnabled()) parkInputField(field);
