@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <cmath>
 
 namespace {
@@ -38,6 +39,8 @@ void setTimerInterval(QTimer* timer, double ms) {
     }
     timer->setInterval(r > 2147483647.0 ? 2147483647 : int(r));
 }
+
+bool shown(const QWidget* w) { return w && !w->isHidden(); }
 
 void setTimerEnabled(QTimer* timer, bool enabled) {
     if (!timer) return;

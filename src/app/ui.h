@@ -4,6 +4,7 @@
 
 class QFont;
 class QTimer;
+class QWidget;
 struct FontSpec;
 
 // Lets queued events run (the system's DoEvents). Safe to call anywhere; places that
@@ -23,6 +24,9 @@ inline constexpr qsizetype LoopSlice = 64 * 1024;
 // would flood the host).
 void setTimerInterval(QTimer* timer, double ms);
 void setTimerEnabled(QTimer* timer, bool enabled);
+
+// A control that is there and not hidden.
+bool shown(const QWidget* w);
 
 // Twips (1440 per inch) and pixels at the screen's resolution.
 double screenDpi();

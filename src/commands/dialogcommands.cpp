@@ -13,6 +13,7 @@
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
 #include "dashboard/dashpanes.h"
+#include "interaction/hostdialog.h"
 #include "interaction/inqlist.h"
 #include "interaction/query.h"
 #include "interaction/textinput.h"
@@ -281,7 +282,7 @@ void commandL(Operation& op) {
     }
     op.steps({
         [] { MsgBox(QStringLiteral("No items found")); },
-        [] { senddata(QByteArrayLiteral("-1\r")); },
+        [] { senddata(reply::Cancel); },
         [] { closeYarList(); },
         [&] { e.listactive = 0; },
     });

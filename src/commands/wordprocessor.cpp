@@ -11,6 +11,7 @@
 #include "app/vb.h"
 #include "commandbar/commandchecks.h"
 #include "interaction/fieldkeys.h"
+#include "interaction/hostdialog.h"
 #include "interaction/inqlist.h"
 #include "interaction/leavegui.h"
 #include "link/keepalive.h"
@@ -60,11 +61,6 @@ bool dropConfirmed() {
     if (MsgBox(DropQuestion, vbYesNo) == vbYes) return true;
     editor()->setFocus();
     return false;
-}
-
-bool inquiryShown() {
-    QWidget* p = inquiryPanel().panel;
-    return p && !p->isHidden();
 }
 
 }  // namespace
@@ -178,8 +174,8 @@ void wpdatainput_KeyPress(int& code) {
         },
         [&] {
             if (!inquiryShown()) return;
-            senddata("-1\r");
-            inquiryPanel().panel->hide();
+            senddata(reply::Cancel);
+            hideInquiry();
         },
         [] { KeepAliveRestart(); },
         [&] {

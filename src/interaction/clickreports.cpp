@@ -35,9 +35,6 @@ constexpr char STX = '\x02';
 constexpr int LeftButton = 1;
 constexpr int ImageFromScanner = 0;
 constexpr int ImageCancelled = 3;
-const QByteArray EmptyDate("__/__/__");
-
-bool shown(const QWidget* w) { return w && !w->isHidden(); }
 
 // Offsets of a control: the popup frame's Left and Top when it stands inside the frame.
 QPointF offsetsOf(const QWidget* control) {
@@ -119,7 +116,7 @@ QByteArray fieldTextRule() {
     }
     if (d.dateinput->isEnabled()) {
         const QByteArray date = stringToWin1252(d.dateinput->shownText());
-        return date == EmptyDate ? QByteArray() : date;
+        return date == EditBox::EmptyDate ? QByteArray() : date;
     }
     if (d.wpdatainput->isEnabled()) return stringToWin1252(d.wpdatainput->toPlainText());
     return {};

@@ -8,6 +8,7 @@
 #include "app/ui.h"
 #include "app/vb.h"
 #include "dashboard/dashboard.h"
+#include "interaction/hostdialog.h"
 #include "interaction/hostgridmodel.h"
 #include "interaction/hover.h"
 #include "interaction/inqlist.h"
@@ -20,6 +21,7 @@
 #include "terminal/terminal.h"
 
 #include <QTableView>
+#include <functional>
 #include <QTimer>
 
 namespace {
@@ -31,7 +33,6 @@ const QByteArray FF("\x0c");
 const QByteArray CRs("\r");
 const QByteArray DEL("\x7f");
 const QByteArray DELETE_("DELETE");
-const QByteArray EmptyDate("__/__/__");
 
 // The fields that share the field editor's protocol.
 enum class Box { Data, Date, Dash, Find };
@@ -55,15 +56,6 @@ void emptyField(Box b) {
         e->setFieldText(QString());
     else
         e->clear();
-}
-
-bool inquiryShown() {
-    const InquiryPanel p = inquiryPanel();
-    return p.panel && !p.panel->isHidden();
-}
-
-void hideInquiry() {
-    if (QWidget* p = inquiryPanel().panel) p->hide();
 }
 
 // The answered-screen lock of the field editor and the date field.
@@ -103,6 +95,45 @@ void functionKeyTail(int n, int shift, bool inquiryCheck) {
     FunctionKeyPressed(n);
 }
 
+// F2, F3 and F8 of the field editor, the boxes and the grids. F2 on a text that is not
+// the display text answers the field as Enter does (enter); while the inquiry list is
+// shown the three keys answer the list as it would. Otherwise the key is a function key:
+// its number is returned (0 when the key was answered here).
+int inquiryFunctionKey(int keyCode, const QByteArray& text, const std::function<void()>& enter) {
+    EMULMAIN& e = emul();
+    if (keyCode == 113 && text != e.fielddisplay) {
+        enter();
+        return 0;
+    }
+    if (inquiryShown()) {
+        e.fieldpending = 0;
+        senddata(inquiryKeyAnswer(keyCode));
+        return 0;
+    }
+    return keyCode - 111;
+}
+
+// The keys the boxes and the grids answer alike, as plain text: Page Up and Page Down,
+// Shift+Delete, and function key fkey (-1: the key's own F1 to F12, if it is one).
+void plainKey(int keyCode, int shift, int fkey = -1) {
+    EMULMAIN& e = emul();
+    switch (keyCode) {
+    case 33:
+    case 34:
+        e.fieldpending = 0;
+        senddata(pageKey(keyCode, shift));
+        return;
+    case 46:
+        if (shift != ShiftOnly) return;
+        e.fieldpending = 0;
+        senddata(DEL);
+        return;
+    default: break;
+    }
+    if (fkey < 0) fkey = keyCode >= 112 && keyCode <= 123 ? keyCode - 111 : 0;
+    functionKeyTail(fkey, shift, true);
+}
+
 // The button-area rule: a release within the right-edge button acts as F7.
 void buttonAreaRelease(EditBox* e, int x) {
     const double w = std::round(pixelsToTwips(e->width()));
@@ -117,7 +148,7 @@ void fieldLineKey(Box b, int keyCode) {
     if (keyCode == 9) {
         displayTextRule(b);
         QByteArray v = textOf(b);
-        if (date && v == EmptyDate) v.clear();
+        if (date && v == EditBox::EmptyDate) v.clear();
         if (v.isEmpty() && e.MENUSON) {
             e.fieldpending = 0;
             senddata(menuChoice());
@@ -160,28 +191,12 @@ void fieldKeyDown(Box b, int keyCode, int shift) {
         if (!date) e.inputopen = 0;
         return;
     case 113:
-        if (!date) {
-            if (textOf(b) != e.fielddisplay) {
-                int c = 13;
-                DataInput_KeyPress(c);
-                return;
-            }
-            if (inquiryShown()) {
-                e.fieldpending = 0;
-                senddata(CRs);
-                return;
-            }
-        }
-        fkey = 2;
-        break;
     case 114:
     case 119:
-        if (!date && inquiryShown()) {
-            e.fieldpending = 0;
-            senddata(keyCode == 114 ? QByteArray("INSERT\r") : QByteArray("-1\r"));
-            return;
-        }
-        fkey = keyCode - 111;
+        fkey = date ? keyCode - 111 : inquiryFunctionKey(keyCode, textOf(b), [] {
+            int c = 13;
+            DataInput_KeyPress(c);
+        });
         break;
     case 38:
     case 40:
@@ -211,7 +226,7 @@ void typedCharacter(Box b, int& c) {
     EMULMAIN& e = emul();
     if (b != Box::Date) {
         if (inquiryShown()) {
-            senddata("-1\r");
+            senddata(reply::Cancel);
             hideInquiry();
         }
         if (e.uppercaseinput == 1 && c >= 97 && c <= 122) c -= 32;
@@ -229,7 +244,6 @@ void boxKeyDown(Box b, int keyCode, int shift) {
     EMULMAIN& e = emul();
     if (e.fieldpending == 0) return;
     KeepAliveRestart();
-    int fkey = 0;
     switch (keyCode) {
     case 19:
         if (!(shift & 3)) break;
@@ -237,30 +251,16 @@ void boxKeyDown(Box b, int keyCode, int shift) {
         menu_termon_error();
         return;
     case 113:
-        if (textOf(b) != e.fielddisplay) {
-            int c = 13;
-            if (b == Box::Dash)
-                dashinput_Keypress(c);
-            else
-                findinput_Keypress(c);
-            return;
-        }
-        if (inquiryShown()) {
-            e.fieldpending = 0;
-            senddata(CRs);
-            return;
-        }
-        fkey = 2;
-        break;
     case 114:
     case 119:
-        if (inquiryShown()) {
-            e.fieldpending = 0;
-            senddata(keyCode == 114 ? QByteArray("INSERT\r") : QByteArray("-1\r"));
-            return;
-        }
-        fkey = keyCode - 111;
-        break;
+        plainKey(keyCode, shift, inquiryFunctionKey(keyCode, textOf(b), [b] {
+                     int c = 13;
+                     if (b == Box::Dash)
+                         dashinput_Keypress(c);
+                     else
+                         findinput_Keypress(c);
+                 }));
+        return;
     case 38:
     case 40: {
         displayTextRule(b);
@@ -268,7 +268,7 @@ void boxKeyDown(Box b, int keyCode, int shift) {
         if (!e.fieldoriginal.isEmpty() && v.isEmpty()) v = DELETE_;
         e.fieldpending = 0;
         senddata(v + (keyCode == 38 ? VT : downTerminator()));
-        break;
+        return;
     }
     case 9: {
         if (e.MENUSON) return;
@@ -279,23 +279,11 @@ void boxKeyDown(Box b, int keyCode, int shift) {
         senddata(v + CRs);
         e.typeahead = textOf(b);
         emptyField(b);
-        break;
+        return;
     }
-    case 33:
-    case 34:
-        e.fieldpending = 0;
-        senddata(pageKey(keyCode, shift));
-        break;
-    case 46:
-        if (shift != ShiftOnly) break;
-        e.fieldpending = 0;
-        senddata(DEL);
-        break;
-    default:
-        if (keyCode >= 112 && keyCode <= 123) fkey = keyCode - 111;
-        break;
+    default: break;
     }
-    functionKeyTail(fkey, shift, true);
+    plainKey(keyCode, shift);
 }
 
 // Sends a field's answer and empties the field; what was typed after the answering key
@@ -415,7 +403,7 @@ void Dateinput_Keypress(int& c) {
         typedCharacter(Box::Date, c);
         if (c != 13 && c != 9) return;
         QByteArray v = textOf(Box::Date);
-        if (v == EmptyDate) v.clear();
+        if (v == EditBox::EmptyDate) v.clear();
         if (v.isEmpty() && !e.fielddata.isEmpty()) v = DELETE_;
         sendFieldAnswer(Box::Date, v + CRs, true, c);
     });
@@ -486,7 +474,6 @@ void IGRID_Keydown(int index, int keyCode, int shift) {
         EMULMAIN& e = emul();
         if (e.fieldpending == 0) return;
         const QByteArray t = gridAnswerText(index);
-        int fkey = 0;
         switch (keyCode) {
         case 19:
             if (!(shift & 3)) break;
@@ -494,35 +481,23 @@ void IGRID_Keydown(int index, int keyCode, int shift) {
             menu_termon_error();
             e.inputopen = 0;
             return;
+        case 13:  // Enter answers the grid as F2 does
         case 113:
-        case 13:
-            if (t != e.fielddisplay) {
+        case 114:
+        case 119:
+            plainKey(keyCode, shift, inquiryFunctionKey(keyCode == 13 ? 113 : keyCode, t, [&] {
                 if (t.isEmpty() && e.MENUSON) {
                     senddata(menuChoice());
                     return;
                 }
-                // The answer ends with CR as every field answer does.
+                // The answer ends with CR as every field answer does. The request is
+                // answered before the message loop runs: a request that comes in then
+                // stays pending.
+                e.fieldpending = 0;
                 senddata(t + CRs);
                 DoEvents();
-                e.fieldpending = 0;
-                return;
-            }
-            if (inquiryShown()) {
-                senddata(CRs);
-                e.fieldpending = 0;
-                return;
-            }
-            fkey = 2;
-            break;
-        case 114:
-        case 119:
-            if (inquiryShown()) {
-                senddata(keyCode == 114 ? QByteArray("INSERT\r") : QByteArray("-1\r"));
-                e.fieldpending = 0;
-                return;
-            }
-            fkey = keyCode - 111;
-            break;
+            }));
+            return;
         case 38:
         case 40: {
             if (e.MENUSON) {
@@ -535,9 +510,9 @@ void IGRID_Keydown(int index, int keyCode, int shift) {
             }
             QByteArray v = t;
             if (v.isEmpty() && !e.fieldoriginal.isEmpty()) v = DELETE_;
-            senddata(v + (keyCode == 38 ? VT : downTerminator()));
             e.fieldpending = 0;
-            break;
+            senddata(v + (keyCode == 38 ? VT : downTerminator()));
+            return;
         }
         case 9: {
             if (t.isEmpty() && e.MENUSON) {
@@ -546,28 +521,13 @@ void IGRID_Keydown(int index, int keyCode, int shift) {
             }
             QByteArray v = t;
             if (v.isEmpty() && !e.fielddata.isEmpty()) v = DELETE_;
+            e.fieldpending = 0;
             senddata(v + CRs);
-            e.fieldpending = 0;
-            break;
+            return;
         }
-        case 33:
-        case 34:
-            senddata(pageKey(keyCode, shift));
-            e.fieldpending = 0;
-            break;
-        case 46:
-            if (shift != ShiftOnly) break;
-            senddata(DEL);
-            e.fieldpending = 0;
-            break;
-        default:
-            if (keyCode >= 112 && keyCode <= 123) fkey = keyCode - 111;
-            break;
+        default: break;
         }
-        if (inquiryShown() || fkey < 1) return;
-        if (shift == ShiftOnly) fkey += 12;
-        FunctionKeyPressed(fkey);
-        e.fieldpending = 0;
+        plainKey(keyCode, shift);
     });
 }
 
@@ -577,7 +537,7 @@ void igrid_Keypress(int, int& c) {
         EMULMAIN& e = emul();
         if (e.fieldpending == 0) return;
         if (inquiryShown()) {
-            senddata("-1\r");
+            senddata(reply::Cancel);
             hideInquiry();
         }
         if (e.uppercaseinput == 1 && c >= 97 && c <= 122) c -= 32;

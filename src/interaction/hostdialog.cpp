@@ -9,20 +9,23 @@
 
 namespace {
 
-class KeyHook : public QObject {
+class KeyRouter : public QObject {
 public:
-    KeyHook(QObject* parent, std::function<bool(int, int)> fn) : QObject(parent), keyDown(std::move(fn)) {}
+    KeyRouter(QObject* parent, std::function<bool(const HostKey&)> fn) : QObject(parent), keyDown(std::move(fn)) {}
     bool eventFilter(QObject* o, QEvent* ev) override {
         if (ev->type() == QEvent::KeyPress) {
             const auto* k = static_cast<QKeyEvent*>(ev);
-            const int code = keymap::virtualKey(k->key());
-            if (code != 0 && keyDown(code, keymap::shiftState(k->modifiers()))) return true;
+            HostKey key;
+            key.code = keymap::virtualKey(k->key());
+            key.shift = keymap::shiftState(k->modifiers());
+            key.typed = !k->text().isEmpty() && k->text().at(0).isPrint() && key.code != 13 && key.code != 9;
+            if (keyDown(key)) return true;
         }
         return QObject::eventFilter(o, ev);
     }
 
 private:
-    std::function<bool(int, int)> keyDown;
+    std::function<bool(const HostKey&)> keyDown;
 };
 
 }  // namespace
@@ -35,7 +38,13 @@ void setTwipsGeometry(QWidget* w, const QRectF& r) {
                    twipsToPixels(r.height()));
 }
 
-void hookKeys(QWidget* w, std::function<bool(int, int)> keyDown) { w->installEventFilter(new KeyHook(w, std::move(keyDown))); }
+void routeKeys(QWidget* w, std::function<bool(const HostKey&)> keyDown) {
+    w->installEventFilter(new KeyRouter(w, std::move(keyDown)));
+}
+
+void hookKeys(QWidget* w, std::function<bool(int, int)> keyDown) {
+    routeKeys(w, [keyDown = std::move(keyDown)](const HostKey& k) { return k.code != 0 && keyDown(k.code, k.shift); });
+}
 
 bool takeDialogKey(QKeyEvent* event) {
     switch (event->key()) {

@@ -3,6 +3,7 @@
 #include "app/emulmain.h"
 #include "app/text8bit.h"
 #include "interaction/fieldkeys.h"
+#include "interaction/hostdialog.h"
 #include "link/terminalreceive.h"
 #include "platform/editbox/editbox.h"
 #include "platform/termctl/keymap.h"
@@ -154,29 +155,20 @@ private:
     int grid;
 };
 
-// The grid's own key-down (keys that reach the grid while no cell is edited; typed
-// characters open the cell editor, which takes them), and the show event: a grid
-// shown after a field request starts on the cell the request names.
-class GridEvents : public QObject {
+// A field request that named a cell of this grid since the grid last looked: that
+// cell becomes current before a key is taken, when the grid gets the focus and when it
+// is shown (a grid shown after a field request starts on the cell the request names).
+class GridFieldRequest : public QObject {
 public:
-    GridEvents(int index, QObject* parent) : QObject(parent), grid(index) {}
+    GridFieldRequest(int index, QObject* parent) : QObject(parent), grid(index) {}
+    void catchUp(bool always = false) {
+        if (emul().editgrid != grid || (!always && seenCounter == emul().fieldcounter)) return;
+        seenCounter = emul().fieldcounter;
+        hostGridFieldRequest();
+    }
     bool eventFilter(QObject* o, QEvent* ev) override {
-        // A field request that named a cell of this grid since it last looked: that
-        // cell becomes current before the key is taken.
-        if ((ev->type() == QEvent::KeyPress || ev->type() == QEvent::FocusIn) && emul().editgrid == grid &&
-            seenCounter != emul().fieldcounter) {
-            seenCounter = emul().fieldcounter;
-            hostGridFieldRequest();
-        }
-        if (ev->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(ev);
-            const int vk = keymap::virtualKey(k->key());
-            const bool typing = !k->text().isEmpty() && k->text().at(0).isPrint() && vk != 13 && vk != 9;
-            if (vk != 0 && !typing) IGRID_Keydown(grid, vk, keymap::shiftState(k->modifiers()));
-        } else if (ev->type() == QEvent::Show && emul().editgrid == grid) {
-            seenCounter = emul().fieldcounter;
-            hostGridFieldRequest();
-        }
+        if (ev->type() == QEvent::FocusIn) catchUp();
+        else if (ev->type() == QEvent::Show) catchUp(true);
         return QObject::eventFilter(o, ev);
     }
 
@@ -208,7 +200,15 @@ HostGridModel* attachHostGrid(QTableView* view, int index) {
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     view->setTabKeyNavigation(false);
-    view->installEventFilter(new GridEvents(index, view));
+    // The grid's own key-down: keys that reach the grid while no cell is edited (typed
+    // characters open the cell editor, which takes them).
+    auto* request = new GridFieldRequest(index, view);
+    view->installEventFilter(request);
+    routeKeys(view, [index, request](const HostKey& k) {
+        request->catchUp();
+        if (k.code != 0 && !k.typed) IGRID_Keydown(index, k.code, k.shift);
+        return false;
+    });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
                      [index](const QModelIndex& cur) {
                          if (!placingCell && cur.isValid()) igrid_selection(index, cur.row() + 1);

@@ -24,8 +24,6 @@ constexpr int BubbleDelayMs = 1000;
 const QColor HoverBack(Qt::white);
 const QColor HoverFore(Qt::black);
 
-bool shown(const QWidget* w) { return w && !w->isHidden(); }
-
 bool inHighlightColours(const QWidget* label) {
     const QPushButton* pair = yarSettings().highlite[11];
     return pair && backColor(label) == backColor(pair) && foreColor(label) == foreColor(pair);

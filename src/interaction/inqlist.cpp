@@ -4,32 +4,14 @@
 #include "app/emulmain.h"
 #include "app/errors.h"
 #include "commandbar/widgetcolors.h"
+#include "interaction/hostdialog.h"
 #include "link/senddata.h"
-#include "platform/termctl/keymap.h"
 #include "screen/forms.h"
 
 #include <QFrame>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-
-namespace {
-
-// The list's key-down event: every key goes to inqlist_Keydown, then to the list.
-class InquiryKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* ev) override {
-        if (ev->type() == QEvent::KeyPress) {
-            const auto* k = static_cast<QKeyEvent*>(ev);
-            const int vk = keymap::virtualKey(k->key());
-            if (vk != 0) inqlist_Keydown(vk, keymap::shiftState(k->modifiers()));
-        }
-        return QObject::eventFilter(o, ev);
-    }
-};
-
-}  // namespace
 
 InquiryPanel inquiryPanel() {
     InquiryPanel p;
@@ -50,7 +32,11 @@ InquiryPanel inquiryPanel() {
         f.setBold(true);
         list->setFont(f);
         setBackColor(list, QColor(206, 226, 240));
-        list->installEventFilter(new InquiryKeys(list));
+        // The list's key-down: every key goes to inqlist_Keydown, then to the list.
+        hookKeys(list, [](int code, int shift) {
+            inqlist_Keydown(code, shift);
+            return false;
+        });
         QObject::connect(list, &QListWidget::itemDoubleClicked, list, [] { INQLIST_DBLCLICK(); });
         setCellGeometry(frame, QRectF(0, 0, 20, 8));
         p.panel = frame;
@@ -65,8 +51,26 @@ int inquiryAnswerNumber(int index, bool blankStarted, bool doubleClick) {
     return doubleClick && blankStarted ? index - 1 : index;
 }
 
-void inqlistsend(const QByteArray& text) {
+bool inquiryShown() {
+    QWidget* p = inquiryPanel().panel;
+    return p && !p->isHidden();
+}
+
+void hideInquiry() {
     if (QWidget* p = inquiryPanel().panel) p->hide();
+}
+
+QByteArray inquiryKeyAnswer(int keyCode) {
+    switch (keyCode) {
+    case 113: return reply::Enter;
+    case 114: return reply::Insert;
+    case 119: return reply::Cancel;
+    default: return {};
+    }
+}
+
+void inqlistsend(const QByteArray& text) {
+    hideInquiry();
     emul().listactive = 0;
     senddata(text);
 }
@@ -106,9 +110,9 @@ void inqlist_Keydown(int keyCode, int) {
             inqlistsend(QByteArray::number(inquiryAnswerNumber(i, blank, false)) + '\r');
             break;
         }
-        case 113: inqlistsend("\r"); break;
-        case 114: inqlistsend("INSERT\r"); break;
-        case 119: inqlistsend("-1\r"); break;
+        case 113:
+        case 114:
+        case 119: inqlistsend(inquiryKeyAnswer(keyCode)); break;
         default: break;
         }
     });

@@ -14,6 +14,9 @@ struct InquiryPanel {
 // The panel of Dataform; made (hidden) on AppWind when the window has none. All
 // members are null while there is no application window.
 InquiryPanel inquiryPanel();
+// Whether the panel is there and not hidden; hides it when it is there.
+bool inquiryShown();
+void hideInquiry();
 
 // The list's answers. inqlistsend hides the panel, clears listactive and sends the
 // text through senddata.
@@ -23,6 +26,9 @@ void inqlistsend(const QByteArray& text);
 void INQLIST_DBLCLICK();
 // Enter (the selected index), F2 (CR), F3 ("INSERT"), F8 ("-1"); other keys nothing.
 void inqlist_Keydown(int keyCode, int shift);
+// The answer of F2, F3 and F8 to the list (empty for other keys); the input fields
+// give the same answers while the list is shown.
+QByteArray inquiryKeyAnswer(int keyCode);
 // The number a pick of line index answers: the double-click takes one less for a
 // line that starts with a blank; Enter takes the index as it is.
 int inquiryAnswerNumber(int index, bool blankStarted, bool doubleClick);

@@ -22,7 +22,6 @@ QPointer<oper>& instance() {
     return p;
 }
 
-const QByteArray EndAnswer("END\r");
 
 QByteArray answer(const QLineEdit* box) { return stringToWin1252(box->text()) + '\r'; }
 }  // namespace
@@ -130,13 +129,13 @@ void oper::okClick() {
 }
 
 void oper::cancelClick() {
-    senddata(EndAnswer);
+    senddata(reply::End);
     unload();
 }
 
 void oper::enterStep(QLineEdit* box) {
     if (box->text() == QLatin1String("END")) {
-        senddata(EndAnswer);
+        senddata(reply::End);
         hide();
         return;
     }

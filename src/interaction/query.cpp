@@ -25,8 +25,6 @@ QPointer<Query>& instance() {
 constexpr int DesignRows = 12;
 constexpr double RowTop = 120;
 constexpr double RowStep = 480;
-const QByteArray Cancel("-1\r");
-const QByteArray EndAnswer("END\r");
 }  // namespace
 
 QRectF Query::twips(const QWidget* w) { return twipsGeometry(w); }
@@ -134,19 +132,19 @@ void Query::barExecute(int position) {
     Operation op(QStringLiteral("queryBAR_EXECUTE"));
     op.step([&] {
         if (position == 1) answerAndUnload(answers());
-        else if (position == 2) answerAndUnload(Cancel);
+        else if (position == 2) answerAndUnload(reply::Cancel);
     });
 }
 
 void Query::boxKeyDown(int row, int keyCode) {
     if (keyCode == vk::F8) {
-        answerAndUnload(Cancel);
+        answerAndUnload(reply::Cancel);
         return;
     }
     if (keyCode != vk::Enter) return;
     QLineEdit* box = querybox(row);
     if (box && box->text() == QLatin1String("END")) {
-        senddata(EndAnswer);
+        senddata(reply::End);
         hide();
         return;
     }
@@ -184,7 +182,7 @@ void Query::closeEvent(QCloseEvent* event) {
     if (!unloading) {
         unloading = true;
         Operation op(QStringLiteral("Query_queryunLoad"));
-        op.step([] { senddata(Cancel); });
+        op.step([] { senddata(reply::Cancel); });
     }
     Operation op(QStringLiteral("Query_unLoad"));
     op.step([&] {

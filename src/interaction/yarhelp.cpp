@@ -17,9 +17,6 @@ QPointer<YarHelp>& instance() {
     static QPointer<YarHelp> p;
     return p;
 }
-const QByteArray Abort("ABORT\r");
-const QByteArray Inquiry("INQUIRY\r");
-const QByteArray Insert("INSERT\r");
 constexpr double ListTop = 120;
 constexpr double MinimumList = 100;
 }  // namespace
@@ -54,7 +51,7 @@ YarHelp::YarHelp(QWidget* parent)
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
         setTwipsGeometry(b, {8880, top, 910, 345});
-        connect(b, &QPushButton::clicked, this, [this, b] { answer(b == inquiry ? Inquiry : Abort); });
+        connect(b, &QPushButton::clicked, this, [this, b] { answer(b == inquiry ? reply::Inquiry : reply::Abort); });
         return b;
     };
     endhelp = button("endhelp", "End Help", 120);
@@ -95,17 +92,17 @@ bool YarHelp::keyDown(int keyCode, bool onEndHelp) {
         switch (keyCode) {
         case vk::F2:
         case vk::F8:
-            answer(Abort);
+            answer(reply::Abort);
             break;
         case vk::F3:
-            answer(Insert);
+            answer(reply::Insert);
             break;
         case vk::F7:
-            answer(Inquiry);
+            answer(reply::Inquiry);
             break;
         case vk::Enter:
             // Enter ends the help on End Help and does nothing elsewhere.
-            if (onEndHelp) answer(Abort);
+            if (onEndHelp) answer(reply::Abort);
             break;
         default:
             taken = false;
@@ -142,7 +139,7 @@ void YarHelp::keyPressEvent(QKeyEvent* event) {
 void YarHelp::closeEvent(QCloseEvent* event) {
     if (!answered) {
         answered = true;
-        senddata(Abort);
+        senddata(reply::Abort);
     }
     event->accept();
 }

@@ -30,10 +30,6 @@ QRect toPixels(const QRectF& twips) {
                  twipsToPixels(twips.height()));
 }
 
-const QByteArray Insert("INSERT\r");
-const QByteArray PreviousPage("PPAGE\r");
-const QByteArray NextPage("NPAGE\r");
-const QByteArray Cancel("-1\r");
 
 struct BarCommand {
     const char* caption;
@@ -155,7 +151,7 @@ void YarList::closeEvent(QCloseEvent* event) {
     // The operator's close is a cancel; the list stays active until the host's next field request.
     if (!unloading) {
         unloading = true;
-        senddata(Cancel);
+        senddata(reply::Cancel);
     }
     event->accept();
 }
@@ -187,18 +183,18 @@ void YarList::listKeyDown(int keyCode, int) {
         pickSelected();
         break;
     case vk::F3:
-        answerAndClose(Insert);
+        answerAndClose(reply::Insert);
         break;
     case vk::F5:
-        senddata(PreviousPage);
+        senddata(reply::PreviousPage);
         DoEvents();
         break;
     case vk::F6:
-        senddata(NextPage);
+        senddata(reply::NextPage);
         DoEvents();
         break;
     case vk::F8:
-        answerAndClose(Cancel);
+        answerAndClose(reply::Cancel);
         e.listactive = 0;
         break;
     default:
@@ -214,17 +210,17 @@ void YarList::barExecute(int position) {
         pickSelected();
         break;
     case 2:
-        answerAndClose(Insert);
+        answerAndClose(reply::Insert);
         break;
     case 3:
-        answerAndClose(Cancel);
+        answerAndClose(reply::Cancel);
         e.listactive = 0;
         break;
     case 4:
-        senddata(PreviousPage);
+        senddata(reply::PreviousPage);
         break;
     case 5:
-        senddata(NextPage);
+        senddata(reply::NextPage);
         break;
     default:
         break;

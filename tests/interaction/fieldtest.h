@@ -39,7 +39,6 @@ protected:
         p.list->addItems(lines);
         p.panel->show();
     }
-    bool inquiryShown() { return !inquiryPanel().panel->isHidden(); }
 
     Dataform* d = nullptr;
     LoopbackHost host;

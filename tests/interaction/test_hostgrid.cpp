@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 class HostGrid : public FieldTest {
 protected:
@@ -130,6 +131,19 @@ TEST_F(HostGrid, KeysAnswerWithTheCurrentCellText) {
         EXPECT_EQ(host.sent(), k.expect);
         EXPECT_EQ(e.fieldpending, 0);
     }
+}
+
+// The grid's answer lets the message loop run once it is sent: a field request that comes
+// in then stays pending (the grid keeps answering keys).
+TEST_F(HostGrid, ARequestArrivingWhileTheAnswerIsSentStaysPending) {
+    EMULMAIN& e = emul();
+    e.gridcells.insert("2:1:1", "7");
+    view->setCurrentIndex(model->index(0, 0));
+    e.fieldpending = 1;
+    QTimer::singleShot(0, view, [] { emul().fieldpending = 1; });
+    IGRID_Keydown(2, 13, 0);
+    EXPECT_EQ(host.sent(), QByteArray("7\r"));
+    EXPECT_EQ(e.fieldpending, 1);
 }
 
 // Keys typed in the open cell editor (the focus widget) are answered once: the editor

@@ -204,23 +204,28 @@ void EditBox::pickDate(const QDate& date) {
 
 bool EditBox::focusNextPrevChild(bool) { return false; }  // Tab is a key for the host
 
-bool EditBox::event(QEvent* e) {
+bool ownerKeyEvent(QEvent* e, bool paging, const std::function<void(QKeyEvent*)>& press) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
+            press(k);
             return true;
         }
     }
     if (e->type() == QEvent::ShortcutOverride) {
-        // Function keys, Pause and the paging keys belong to the host field.
         const auto* k = static_cast<QKeyEvent*>(e);
         const int vk = keymap::virtualKey(k->key());
-        if ((vk >= 112 && vk <= 135) || vk == 19 || vk == 33 || vk == 34) {
+        if ((vk >= 112 && vk <= 135) || vk == 19 || (paging && (vk == 33 || vk == 34))) {
             e->accept();
             return true;
         }
     }
+    return false;
+}
+
+bool EditBox::event(QEvent* e) {
+    // Function keys, Pause and the paging keys belong to the host field.
+    if (ownerKeyEvent(e, true, [this](QKeyEvent* k) { keyPressEvent(k); })) return true;
     return QLineEdit::event(e);
 }
 
@@ -237,7 +242,7 @@ void EditBox::keyPressEvent(QKeyEvent* e) {
     if (dateForm && key.code >= 32) {
         restoreDateMask();
         // An empty date is typed from its first place, wherever the cursor was left.
-        if (displayText() == QLatin1String("__/__/__")) setCursorPosition(0);
+        if (displayText() == QLatin1String(EmptyDate)) setCursorPosition(0);
     }
     QLineEdit::keyPressEvent(e);
     if (key.code == 13) e->accept();

@@ -42,6 +42,12 @@ struct KeyRoute {
 KeyRoute routeKey(QWidget* box, QKeyEvent* e, const std::function<void(int, int)>& onKeyDown,
                   const std::function<void(int&)>& onKeyPress, std::initializer_list<int> ownerKeys);
 
+// The keys a box's owner takes before Qt does: Tab and Backtab go to press (the box's
+// keyPressEvent) instead of moving the focus, and the shortcut check of the function
+// keys and Pause (and of Page Up and Page Down with paging) is accepted, so no window
+// shortcut takes them. True when the event is taken.
+bool ownerKeyEvent(QEvent* e, bool paging, const std::function<void(QKeyEvent*)>& press);
+
 class EditBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -94,6 +100,8 @@ public:
     void pickDate(const QDate& date);
 
     static constexpr const char* DateInputMask = "99/99/99;_";
+    // An empty date as shown.
+    static constexpr const char* EmptyDate = "__/__/__";
 
 protected:
     bool event(QEvent* e) override;

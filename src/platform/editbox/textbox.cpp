@@ -67,22 +67,8 @@ void TextEditBox::dropEditedMarks(int position, int removed, int added) {
 }
 
 bool TextEditBox::event(QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
-            keyPressEvent(k);
-            return true;
-        }
-    }
-    if (e->type() == QEvent::ShortcutOverride) {
-        // Function keys and Pause belong to the owner, never to a window shortcut.
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const int vk = keymap::virtualKey(k->key());
-        if ((vk >= 112 && vk <= 135) || vk == 19) {
-            e->accept();
-            return true;
-        }
-    }
+    // Function keys and Pause belong to the owner, never to a window shortcut.
+    if (ownerKeyEvent(e, false, [this](QKeyEvent* k) { keyPressEvent(k); })) return true;
     return QTextEdit::event(e);
 }
 
