@@ -9,14 +9,15 @@
 #include "app/ui.h"
 #include "dashboard/dashpanes.h"
 #include "hostdb/hostdb.h"
+#include "lookups/lookupgrid.h"
 #include "lookups/lookups.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/docking/dockmanager.h"
 #include "shell/dataform.h"
 
 namespace {
 // Positions of the search boxes on the lookup bars: the product bar's seven and its
 // customer box; the customer and vendor bars' first box.
-constexpr int ProdSearchBoxes[7] = {3, 5, 7, 9, 11, 13, 15};
 constexpr int ProdCustomerBox = 17;
 constexpr int FirstSearchBox = 3;
 // "No code" in a C or V command.
@@ -41,8 +42,8 @@ void productLookup(Operation& op, const QByteArray& token, bool bringUp) {
     const QString customerText = win1252ToString(customer);
     QString remembered;
     auto fillSearch = [&] {
-        barBox(bars, ProdSearchBoxes[0])->setText(win1252ToString(search));
-        for (int i = 1; i < 7; ++i) barBox(bars, ProdSearchBoxes[i])->setText(QString());
+        barBox(bars, SearchEdits[0])->setText(win1252ToString(search));
+        for (int i = 1; i < 7; ++i) barBox(bars, SearchEdits[i])->setText(QString());
     };
     // The box is shown only while its pane is open (a closed pane hides it with itself).
     if (!d.YarProdBox->isHidden() && !paneHidden(DashPaneIds::Products)) {
@@ -84,7 +85,7 @@ void productLookup(Operation& op, const QByteArray& token, bool bringUp) {
 }
 
 void codeLookup(Operation& op, const QByteArray& token, CommandBars* bars, QByteArray& mode, void (*load)(),
-                int pane, int& dock) {
+                int pane, QPointer<DockPane>& dock) {
     QByteArray code;
     op.steps({
         [&] {
@@ -94,7 +95,7 @@ void codeLookup(Operation& op, const QByteArray& token, CommandBars* bars, QByte
         [&] { barBox(bars, FirstSearchBox)->setText(win1252ToString(code)); },
         [&] { mode = "M"; },
         [&] { load(); },
-        [&] { dock = pane; },
+        [&] { dock = findPane(pane); },
         [&] { showPane(pane); },
         [&] { selectPane(pane); },
     });
@@ -111,10 +112,10 @@ void commandX(Operation& op) {
     case 'P': productLookup(op, token, true); break;
     case 'S': productLookup(op, token, false); break;
     case 'C':
-        codeLookup(op, token, dataform().YarCustBar, e.custlookupmode, CustLoad, DashPaneIds::Customers, e.dockcust);
+        codeLookup(op, token, dataform().YarCustBar, e.custlookupmode, CustLoad, DashPaneIds::Customers, dashPanes().dockcust);
         break;
     case 'V':
-        codeLookup(op, token, dataform().yarvendbar, e.vendlookupmode, vendLoad, DashPaneIds::Vendors, e.dockvend);
+        codeLookup(op, token, dataform().yarvendbar, e.vendlookupmode, vendLoad, DashPaneIds::Vendors, dashPanes().dockvend);
         break;
     default: break;
     }

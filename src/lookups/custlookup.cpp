@@ -141,14 +141,11 @@ const Side Vendor{CodeLookupKind::Vendor,
 const Side& sideOf(CodeLookupKind k) { return k == CodeLookupKind::Customer ? Customer : Vendor; }
 
 // Positions on the customer and vendor bars.
-constexpr int SearchEdits[7] = {3, 5, 7, 9, 11, 13, 15};
 constexpr int ExtraSqlToggle = 17;
 constexpr int SearchEditWidth = 75;
 constexpr char NoRecordsText[] = "No records available, please use the search function.";
 
 AppError notSet() { return AppError(91, QStringLiteral("Object variable or With block variable not set")); }
-
-UniDynArray layout() { return UniDynArray(emul().layoutrecord); }
 
 CommandBarControl* barControl(const Side& s, int position) {
     CommandBars* bars = dataform().*s.bar;
@@ -156,11 +153,7 @@ CommandBarControl* barControl(const Side& s, int position) {
     return bars->activeMenuBar()->control(position);
 }
 
-ReportList* gridOf(const Side& s) {
-    ReportList* g = dataform().*s.grid;
-    if (!g) throw notSet();
-    return g;
-}
+ReportList* gridOf(const Side& s) { return requireGrid(dataform().*s.grid); }
 
 // The load's log line ends " in CustLoad " while its box ends " in CustLoad".
 ErrorDetail trailingBlankInLog(const char* name) {
@@ -211,7 +204,7 @@ void runQuery(const Side& s) {
     CodeQueryPlan plan;
     if (!op.step([&] { e.*s.loaded = 0; })) return;
     if (!op.step([&] {
-            e.*s.sortCaption = layout().Value(s.captions, 1);
+            e.*s.sortCaption = lookupLayout().Value(s.captions, 1);
             if (s.sortsDescending) e.custsortorder = "ASC";
         }))
         return;
@@ -220,7 +213,7 @@ void runQuery(const Side& s) {
             gridOf(s)->clearColumns();
         }))
         return;
-    if (!op.step([&] { plan = planCodeQuery(s.kind, layout(), barControl(s, ExtraSqlToggle)->checked()); })) return;
+    if (!op.step([&] { plan = planCodeQuery(s.kind, lookupLayout(), barControl(s, ExtraSqlToggle)->checked()); })) return;
     L.store.columnItems.clear();
     for (const CodeColumnSpec& c : plan.columns) {
         if (!op.step([&] {
@@ -310,9 +303,9 @@ void fullLoad(const Side& s) {
     op.steps({
         [&] {
             if (!(dataform().*s.bar)) throw notSet();
-            labelLookupSearchBoxes(dataform().*s.bar, layout(), s.boxes, SearchEditWidth);
+            labelLookupSearchBoxes(dataform().*s.bar, lookupLayout(), s.boxes, SearchEditWidth);
         },
-        [&] { takeLayoutSizes(op, layout(), s.paneWidth, s.paneHeight, e.*s.panewidth, e.*s.paneheight); },
+        [&] { takeLayoutSizes(op, lookupLayout(), s.paneWidth, s.paneHeight, e.*s.panewidth, e.*s.paneheight); },
         [&] {
             if (DockPane* pane = findPane(s.paneId)) pane->setMinTrackSize({e.*s.panewidth, e.*s.paneheight});
         },
@@ -334,8 +327,7 @@ void fetchComplete(const Side& s, const AppError* error) {
         // The rows are cut off: said plainly, and the next opening loads again.
         L.fetchFailed = true;
         e.*s.loaded = 0;
-        Operation op(QString::fromLatin1(s.queryName), lookupErrorDetail(s.queryName));
-        op.step([&] { throw *error; });
+        reportFetchFailed(s.queryName, *error);
         return;
     }
     // Rows that came after the fill show once the whole result is in.
@@ -447,7 +439,7 @@ void filterRows(const Side& s) {
         if (!g) return;
         CodeLookup& L = codeLookup(s.kind);
         if (g->store() != &L.store) return;
-        const UniDynArray l = layout();
+        const UniDynArray l = lookupLayout();
         QStringList captions;
         for (const ReportColumn& c : g->reportModel()->columns) captions << c.caption;
         std::vector<FilterBox> boxes;

@@ -1,5 +1,6 @@
 #include "lookups/lookupgrid.h"
 
+#include "app/apperror.h"
 #include "app/text8bit.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/reportlist/reportlist.h"
@@ -71,6 +72,11 @@ private:
 };
 
 }  // namespace
+
+ReportList* requireGrid(ReportList* grid) {
+    if (!grid) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    return grid;
+}
 
 void wireLookupGrid(ReportList* grid, GridGestureHandlers handlers, std::function<void()> whenGone) {
     static const QString wiring = QStringLiteral("lookupGridWiring");

@@ -18,6 +18,12 @@ struct GridGestureHandlers {
     // Every release over a cell, after the pick (the record under the pointer).
     std::function<void(int record, int itemIndex)> released;
 };
+// Positions of the seven search edits on the product, customer and vendor bars.
+inline constexpr int SearchEdits[7] = {3, 5, 7, 9, 11, 13, 15};
+
+// A lookup's grid on Dataform; while the window has none, AppError 91.
+ReportList* requireGrid(ReportList* grid);
+
 // Wires a lookup grid once for as long as it lives: the gestures (nothing a handler
 // throws leaves through the event loop), the widths the operator gives the columns
 // kept as the columns' own (what a repopulate restores and the layout save reads),

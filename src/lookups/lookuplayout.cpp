@@ -120,6 +120,8 @@ bool SelectLookupLayout() {
     return true;
 }
 
+UniDynArray lookupLayout() { return UniDynArray(emul().layoutrecord); }
+
 int16_t layoutNumber(const QByteArray& text) { return CIntChecked(RoundHalfEven(Val(text))); }
 
 bool takeLayoutSizes(Operation& op, const UniDynArray& layout, int widthAttr, int heightAttr, int& width, int& height) {

@@ -24,6 +24,9 @@ inline constexpr int FirstPreset = 43;
 inline constexpr int ProdExtraSql = 50, SalesExtraSql = 51, CustExtraSql = 53, VendExtraSql = 54;
 }  // namespace layoutattr
 
+// The layout record in use (layoutrecord) as a dynamic array.
+UniDynArray lookupLayout();
+
 // Builds the built-in default into defaultlayout.
 void LookupDefaultLayout();
 // The built-in default's text.

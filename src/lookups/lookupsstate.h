@@ -16,9 +16,6 @@ struct LookupsState {
     QByteArray prodlookupmode;
     QByteArray custlookupmode;
     QByteArray vendlookupmode;
-    // The customer and vendor panes (their pane ids once taken).
-    int dockcust = 0;
-    int dockvend = 0;
 
     // The layout record in use (a dynamic array's text; empty until a lookup chose
     // one) and the built-in default as last built.

@@ -29,9 +29,7 @@
 
 namespace {
 
-constexpr char NoCustomer[] = "9999999";
 // Positions on the product bar.
-constexpr int SearchEdits[7] = {3, 5, 7, 9, 11, 13, 15};
 constexpr int PriceToggle = 19;
 constexpr int ExtraSqlToggle = 20;
 
@@ -41,36 +39,15 @@ const QColor ClickColor(211, 211, 211), PriceColor(253, 249, 159);
 
 CommandBarControl* prodBar(int position) { return dataform().YarProdBar->activeMenuBar()->control(position); }
 
-UniDynArray layout() { return UniDynArray(emul().layoutrecord); }
-
 PriceContext currentContext() {
     PriceContext c;
     c.toggle = prodBar(PriceToggle)->checked();
-    c.onClick = pricesOnClick(layout());
+    c.onClick = pricesOnClick(lookupLayout());
     c.customer = emul().lookupcustomer;
     return c;
 }
 
-ReportList* grid() {
-    ReportList* g = dataform().prodgrid;
-    if (!g) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    return g;
-}
-
-// Columns the loader built, by grid position (tags for the filter).
-std::vector<ProdColumnSpec>& gridColumns() {
-    static std::vector<ProdColumnSpec> cols;
-    return cols;
-}
-
-std::unordered_set<uint64_t>& pendingPrices() {
-    static std::unordered_set<uint64_t> s;
-    return s;
-}
-
-// Bumped by every full load; a load that finds it moved after letting the loop run has
-// been superseded and stops.
-int loadGeneration = 0;
+ReportList* grid() { return requireGrid(dataform().prodgrid); }
 
 struct PriceReply {
     QByteArray price, gp, item;
@@ -110,7 +87,7 @@ void refreshGrid() {
 
 void schedulePricing(int record, int itemIndex) {
     ProdLookup& p = prodLookup();
-    if (!pendingPrices().insert(ProdGridStore::key(record, itemIndex)).second) return;
+    if (!prodLookup().pendingPrices.insert(ProdGridStore::key(record, itemIndex)).second) return;
     p.pricingQueue.emplace_back(record, itemIndex);
     if (!p.pricingTimer) {
         p.pricingTimer = new QTimer(dataform().prodgrid);
@@ -125,7 +102,7 @@ void schedulePricing(int record, int itemIndex) {
 
 void dropPricing() {
     prodLookup().pricingQueue.clear();
-    pendingPrices().clear();
+    prodLookup().pendingPrices.clear();
 }
 
 // Which pane title, tab placement and search box captions a full load gives.
@@ -151,8 +128,7 @@ void startQuery(std::unique_ptr<LookupRecordSet>& rs, void (*complete)(const App
 
 // A fetch that ended in error: reported under loadprod, the lookup stays not loaded.
 void fetchFailed(const AppError& error) {
-    Operation op(QStringLiteral("loadprod"), lookupErrorDetail("loadprod"));
-    op.step([&] { throw error; });
+    reportFetchFailed("loadprod", error);
     setLookupReady();
 }
 
@@ -196,7 +172,7 @@ void mouseUpAt(int record, int itemIndex) {
     cell.customer = customer;
     cell.tooltip = r.failure;
     if (t.name == CalcPrice) cell.value = r.price;
-    for (const ProdColumnSpec& c : gridColumns()) {
+    for (const ProdColumnSpec& c : prodLookup().columns) {
         if (c.tag != CalcGP && c.tag != CustItem) continue;
         if (!s.hasItem(record, c.itemIndex)) continue;
         PricedCell& other = s.priced[ProdGridStore::key(record, c.itemIndex)];
@@ -261,6 +237,11 @@ ErrorDetail lookupErrorDetail(const char* name) {
     d.boxTail = QStringLiteral(" in ") + QLatin1String(name) + QLatin1Char(' ');
     d.logTail = d.boxTail;
     return d;
+}
+
+void reportFetchFailed(const char* name, const AppError& error) {
+    Operation op(QString::fromLatin1(name), lookupErrorDetail(name));
+    op.step([&] { throw error; });
 }
 
 void setLookupReady() {
@@ -587,7 +568,7 @@ bool priceNextCell() {
     while (!p.pricingQueue.empty()) {
         const auto [record, itemIndex] = p.pricingQueue.front();
         p.pricingQueue.pop_front();
-        pendingPrices().erase(ProdGridStore::key(record, itemIndex));
+        prodLookup().pendingPrices.erase(ProdGridStore::key(record, itemIndex));
         if (!s.hasItem(record, itemIndex) || !s.context) continue;
         const PriceContext c = s.context();
         const LookupItemTag t = s.tag(record, itemIndex);
@@ -683,12 +664,12 @@ void FilterProdRows() {
     ReportList* g = dataform().prodgrid;
     if (!g) return;
     ProdLookup& p = prodLookup();
-    const UniDynArray l = layout();
+    const UniDynArray l = lookupLayout();
     std::vector<char> visible;
     if (!op.step([&] {
             const PriceContext c = currentContext();
             const bool show = (c.customer != NoCustomer && c.toggle) || c.onClick;
-            for (const ProdColumnSpec& col : gridColumns())
+            for (const ProdColumnSpec& col : prodLookup().columns)
                 if (!col.tag.isEmpty()) g->setColumnVisible(col.itemIndex, show);
         }))
         return;
@@ -732,8 +713,8 @@ void loadprod() {
         return;
     if (!op.step([&] {
             const bool rights = UniDynArray(e.operatorrecord).Field(65) == "Y";
-            plan = planProdQuery(layout(), rights, e.hostversion, prodBar(ExtraSqlToggle)->checked());
-            gridColumns() = plan.columns;
+            plan = planProdQuery(lookupLayout(), rights, e.hostversion, prodBar(ExtraSqlToggle)->checked());
+            prodLookup().columns = plan.columns;
             p.store.columnItems.clear();
             p.store.rightAligned.assign(plan.columns.size() + 2, 0);
         }))
@@ -845,8 +826,8 @@ void prodload() {
         });
         return;
     }
-    const int generation = ++loadGeneration;
-    auto superseded = [&] { return generation != loadGeneration; };
+    const int generation = ++prodLookup().loadGeneration;
+    auto superseded = [&] { return generation != prodLookup().loadGeneration; };
     Dataform& d = dataform();
     if (!op.steps({
             [] { TimingLog(" Product Load started. "); },
@@ -876,16 +857,16 @@ void prodload() {
     if (superseded()) return;
     if (!op.steps({
             [] {
-                if (pricesOnClick(layout())) prodBar(PriceToggle)->setChecked(true);
+                if (pricesOnClick(lookupLayout())) prodBar(PriceToggle)->setChecked(true);
             },
             [&] {
-                if (!takeLayoutSizes(op, layout(), layoutattr::ProdPaneWidth, layoutattr::ProdPaneHeight,
+                if (!takeLayoutSizes(op, lookupLayout(), layoutattr::ProdPaneWidth, layoutattr::ProdPaneHeight,
                                      e.prodpanewidth, e.prodpaneheight))
                     return;
                 if (DockPane* pane = findPane(ProdPaneId)) pane->setMinTrackSize({e.prodpanewidth, e.prodpaneheight});
             },
-            [] { placeTabs(layout()); },
-            [] { labelLookupSearchBoxes(dataform().YarProdBar, layout(), layoutattr::ProdBoxes, 65); },
+            [] { placeTabs(lookupLayout()); },
+            [] { labelLookupSearchBoxes(dataform().YarProdBar, lookupLayout(), layoutattr::ProdBoxes, 65); },
             [] { loadprod(); },
         }))
         return;
@@ -904,7 +885,7 @@ void prodload() {
                     e.salesloaded = 1;
                 }
             },
-            [] { placeTabs(layout()); },
+            [] { placeTabs(lookupLayout()); },
             [&] {
                 if (e.prodfetching) {
                     kez().setMessage(QStringLiteral("Loading Products in the background ..."));

@@ -16,16 +16,23 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class UniDynArray;
+struct AppError;
 struct ErrorDetail;
 
 // Shared by the product lookup, the sales history and the other lookups.
 // The box and log tails " in <name> " (a blank after the name).
 ErrorDetail lookupErrorDetail(const char* name);
+// A query's fetch that ended in error, reported under the load's name (as
+// lookupErrorDetail gives its tails).
+void reportFetchFailed(const char* name, const AppError& error);
 // "Operator:<ref> Ready", the progress pane at 100, its timer stopped.
 void setLookupReady();
+// lookupcustomer while no customer is chosen.
+inline constexpr char NoCustomer[] = "9999999";
 // Pane 8's title: "Product Lookup : <time> Customer: <lookupcustomer, none for 9999999>".
 void titleProdPane();
 // After a pick from the product or sales grid: pane 8 closed (re-created closed, with
@@ -143,7 +150,14 @@ struct ProdLookup {
     bool fetchFailed = false;
     ProdGridStore store;
     std::deque<std::pair<int, int>> pricingQueue;
+    // The cells in pricingQueue, each noted once.
+    std::unordered_set<uint64_t> pendingPrices;
     QPointer<QTimer> pricingTimer;
+    // Columns the loader built, by grid position (tags for the filter).
+    std::vector<ProdColumnSpec> columns;
+    // Bumped by every full load; a load that finds it moved after letting the loop run
+    // has been superseded and stops.
+    int loadGeneration = 0;
     // The grid the lookup is wired to; a new Dataform's grid starts the lookup afresh.
     QPointer<ReportList> grid;
 };

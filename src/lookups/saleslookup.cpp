@@ -28,17 +28,7 @@ namespace {
 constexpr char LastSale[] = "LastSale";
 const QColor AvailableColor(169, 251, 159), UnavailableColor(255, 157, 157);
 
-// Bumped by every loadsales; a load that finds it moved after letting the loop run has
-// been superseded by a newer one and stops.
-int salesGeneration = 0;
-
-UniDynArray layout() { return UniDynArray(emul().layoutrecord); }
-
-ReportList* grid() {
-    ReportList* g = dataform().Sales4Grid;
-    if (!g) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    return g;
-}
+ReportList* grid() { return requireGrid(dataform().Sales4Grid); }
 
 // A number for drawing: a text beyond the currency range (reported by the fill) draws as 0.
 Currency drawnNumber(std::string_view text) { return currencyInRange(text).value_or(0); }
@@ -81,8 +71,7 @@ void wireGrid() {
 
 // A fetch that ended in error: reported under loadsales; the history is due again.
 void fetchFailed(const AppError& error) {
-    Operation op(QStringLiteral("loadsales"), lookupErrorDetail("loadsales"));
-    op.step([&] { throw error; });
+    reportFetchFailed("loadsales", error);
     emul().salesloaded = 0;
 }
 
@@ -379,7 +368,7 @@ void FilterSalesRows() {
     if (!g || g->store() != &s.store) return;
     // A failure ends the run silently: the rows stay as they were.
     try {
-        const UniDynArray l = layout();
+        const UniDynArray l = lookupLayout();
         QStringList captions;
         for (const ReportColumn& c : g->reportModel()->columns) captions << c.caption;
         std::vector<FilterBox> boxes;
@@ -417,8 +406,8 @@ void loadsales() {
     Operation op(QStringLiteral("loadsales"), lookupErrorDetail("loadsales"));
     EMULMAIN& e = emul();
     SalesLookup& s = salesLookup();
-    const int generation = ++salesGeneration;
-    auto superseded = [&] { return generation != salesGeneration; };
+    const int generation = ++salesLookup().loadGeneration;
+    auto superseded = [&] { return generation != salesLookup().loadGeneration; };
     if (!op.steps({
             [] { kez().setMessage(QStringLiteral("Loading Sales History...")); },
             [&] { e.salesloaded = 0; },
@@ -438,7 +427,7 @@ void loadsales() {
         return;
     if (superseded()) return;
     SalesQueryPlan plan;
-    if (!op.step([&] { plan = planSalesQuery(layout(), e.hostversion, e.lookupcustomer); })) return;
+    if (!op.step([&] { plan = planSalesQuery(lookupLayout(), e.hostversion, e.lookupcustomer); })) return;
     int itemIndex = 0;
     for (const SalesColumnSpec& c : plan.columns) {
         int width = 0;

@@ -90,6 +90,9 @@ struct SalesLookup {
     QPointer<ReportList> grid;
     // The record set the grid was last filled from (a completion refills only that one).
     const LookupRecordSet* filledFrom = nullptr;
+    // Bumped by every loadsales; a load that finds it moved after letting the loop run
+    // has been superseded by a newer one and stops.
+    int loadGeneration = 0;
 };
 SalesLookup& salesLookup();
 // Drops the record set and the rows (a new grid, or tests).

@@ -4,6 +4,7 @@
 #include "app/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/docking/dockmanager.h"
 #include "shell/dataform.h"
 
 using namespace bytes;
@@ -64,7 +65,8 @@ TEST_F(LookupCommands, CustomerAndVendorLookups) {
     x("C999999\x04");
     EXPECT_EQ(box(d.YarCustBar, 3), "");
     EXPECT_EQ(e.custlookupmode, "M");
-    EXPECT_EQ(e.dockcust, DashPaneIds::Customers);
+    ASSERT_NE(findPane(DashPaneIds::Customers), nullptr);
+    EXPECT_EQ(dashPanes().dockcust, findPane(DashPaneIds::Customers));
     EXPECT_FALSE(paneHidden(DashPaneIds::Customers));
     EXPECT_FALSE(paneHidden(DashPaneIds::Customers));
     x("C9999999\x04");
@@ -73,7 +75,8 @@ TEST_F(LookupCommands, CustomerAndVendorLookups) {
     x("VV42\x04");
     EXPECT_EQ(box(d.yarvendbar, 3), "V42");
     EXPECT_EQ(e.vendlookupmode, "M");
-    EXPECT_EQ(e.dockvend, DashPaneIds::Vendors);
+    ASSERT_NE(findPane(DashPaneIds::Vendors), nullptr);
+    EXPECT_EQ(dashPanes().dockvend, findPane(DashPaneIds::Vendors));
     EXPECT_FALSE(paneHidden(DashPaneIds::Vendors));
 
     // Another sub-letter only prepares the database client.
