@@ -20,15 +20,6 @@
 
 namespace {
 
-struct Slots {
-    QPointer<AxisChart> axis[3];
-    QPointer<PieChart> pie[3];
-};
-Slots& chartSlots() {
-    static Slots s;
-    return s;
-}
-
 class FrameResize : public QObject {
 public:
     explicit FrameResize(QWidget* frame) : QObject(frame) { frame->installEventFilter(this); }
@@ -46,13 +37,13 @@ QWidget* chartClient(QWidget* frame) {
 }  // namespace
 
 AxisChart* dash::axisChart(int n) {
-    AxisChart* c = chartSlots().axis[n];
+    AxisChart* c = emul().chartaxis[n];
     if (!c) throw AppError(errnum::ObjectNotSet);
     return c;
 }
 
 PieChart* dash::pieChart(int n) {
-    PieChart* c = chartSlots().pie[n];
+    PieChart* c = emul().chartpie[n];
     if (!c) throw AppError(errnum::ObjectNotSet);
     return c;
 }
@@ -92,8 +83,8 @@ void dash::buildChartPane(Dataform& d) {
         drill->raise();
         d.DashChart[n] = g;
         d.chartdrill[n] = drill;
-        chartSlots().axis[n] = axis;
-        chartSlots().pie[n] = pie;
+        emul().chartaxis[n] = axis;
+        emul().chartpie[n] = pie;
         g->show();
     }
     // Chart 2 lies over chart 1 until a button is used.
@@ -115,8 +106,8 @@ void dash::chartframeResize() {
     for (int n = 1; n <= 2; ++n) {
         QGroupBox* g = d.DashChart[n];
         g->resize(width, height);
-        if (AxisChart* a = chartSlots().axis[n]) a->resize(g->size());
-        if (PieChart* p = chartSlots().pie[n]) p->resize(g->size());
+        if (AxisChart* a = emul().chartaxis[n]) a->resize(g->size());
+        if (PieChart* p = emul().chartpie[n]) p->resize(g->size());
     }
 }
 

@@ -154,12 +154,13 @@ void addShortcutRecord(ReportList& list, const QString& command, const QVariant&
 
 // --- the load --------------------------------------------------------------------------------
 
+void logLine(const QString& text) { TimingLog(stringToWin1252(text)); }
+
 namespace {
 
 const QString kOdbcOff = QStringLiteral("ODBC is not set up properly, Dashboard functions turned off.");
 
 void status(const QString& text) { kez().setMessage(text); }
-void logLine(const QString& text) { TimingLog(stringToWin1252(text)); }
 
 // The operator's chart definition: 24 fields read as text.
 struct ChartDefinition {

@@ -14,6 +14,10 @@ class Dataform;
 class Operation;
 class ReportList;
 
+// A line of the timing log, the text in Windows-1252 (the loads' started, SQL and
+// completed lines).
+void logLine(const QString& text);
+
 // A statement and its values, bound as text in order.
 struct DashStatement {
     QString sql;

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the dashboard's own files.
+#include <QPoint>
 #include <QSizeF>
 #include <QString>
 
@@ -14,6 +15,14 @@ int boxValue(const QCheckBox* box);
 bool radioOn(const QRadioButton* r);
 // The parent of a pane box's list: its area below the command bars, else the box.
 QWidget* listParent(QWidget* box);
+// Where a click on a dashboard list lands: the row and item under pos; both -1 when the
+// click is on no row of the list or, with atMenu, when the host is not at its menu.
+struct ListClick {
+    int row = -1;
+    int itemIndex = -1;
+    explicit operator bool() const { return row >= 0; }
+};
+ListClick listClick(const ReportList* list, QPoint pos, bool atMenu);
 // Fits a list into its pane box as the appearance set-up does (the menu, shortcut,
 // find, task, history, key and session lists).
 void fitList(ReportList* list);

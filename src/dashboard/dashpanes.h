@@ -2,6 +2,8 @@
 // The dashboard's docking panes by id, for every subsystem that opens, closes or
 // selects one. Ids 3 to 5 depend on the layout (dockfindid, docktaskid, dockchartsid
 // in the shared state).
+#include "dashboard/dashboardstate.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -57,14 +59,7 @@ inline constexpr int Terminal = TerminalPaneId;
 inline constexpr int Browser = BrowserPaneId;
 }  // namespace DashPaneIds
 
-// The find list dashfindlist: records of three items; a click on a row sends item 0's
-// text and CR to the host.
-struct FindItem {
-    QByteArray text;
-    QByteArray tooltip;
-    int icon = 0;  // 0: none
-};
-using FindRecord = std::array<FindItem, 3>;
+// The find list dashfindlist (its records are FindRecord).
 void dashfindlistClear();
 void dashfindlistAdd(const FindRecord& record);
 // Redraws the list with its records.

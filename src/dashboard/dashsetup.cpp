@@ -2,6 +2,7 @@
 #include "dashboard/dashboard.h"
 #include "dashboard/dashinternal.h"
 
+#include "app/emulmain.h"
 #include "app/errors.h"
 #include "app/ui.h"
 #include "commandbar/widgetcolors.h"
@@ -71,6 +72,13 @@ QSizeF dash::fitTwips(Fit which, QSizeF box, QSizeF list) {
     case Fit::Keys: return {w, h > 400 ? h - 400 : h};
     default: return box;
     }
+}
+
+dash::ListClick dash::listClick(const ReportList* list, QPoint pos, bool atMenu) {
+    const ReportList::Hit hit = list->hitTest(pos);
+    if (hit.row < 0 || hit.itemIndex < 0 || hit.row >= list->rowCount()) return {};
+    if (atMenu && !emul().MENUSON) return {};
+    return {hit.row, hit.itemIndex};
 }
 
 void dash::fitList(ReportList* l) {

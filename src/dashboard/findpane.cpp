@@ -23,12 +23,6 @@ namespace {
 
 enum EntryItem { KeyItem = 0, TextItem = 1 };
 
-// The host's last find answer, byte for byte.
-QList<FindRecord>& findRecords() {
-    static QList<FindRecord> records;
-    return records;
-}
-
 // Runs the entry on the clicked row: its key and CR, the dashboard hidden, the focus
 // back on the host's fields.
 void runEntry(const QString& operation, ReportList* list, int row) {
@@ -43,11 +37,8 @@ void runEntry(const QString& operation, ReportList* list, int row) {
 
 // The clicked row of a list, or -1 when the click does not count.
 int clickedEntry(ReportList* list, QPoint pos) {
-    const ReportList::Hit hit = list->hitTest(pos);
-    if (hit.row < 0 || hit.itemIndex < 0) return -1;
-    const int n = hit.row + 1;
-    if (n < 1 || n > list->rowCount()) return -1;
-    if (!emul().MENUSON) return -1;
+    const dash::ListClick hit = dash::listClick(list, pos, true);
+    if (!hit) return -1;
     return hit.itemIndex == TextItem ? hit.row : -2;
 }
 
@@ -76,15 +67,15 @@ private:
 
 // --- the host's find answer ---------------------------------------------------------------
 
-void dashfindlistClear() { findRecords().clear(); }
-void dashfindlistAdd(const FindRecord& record) { findRecords().append(record); }
-QList<FindRecord> dashfindlistRecords() { return findRecords(); }
+void dashfindlistClear() { emul().findrecords.clear(); }
+void dashfindlistAdd(const FindRecord& record) { emul().findrecords.append(record); }
+QList<FindRecord> dashfindlistRecords() { return emul().findrecords; }
 
 void dashfindlistPopulate() {
     if (!dataformLoaded()) return;
     ReportList* list = dataform().dashfindlist;
     list->clearRecords();
-    for (const FindRecord& r : std::as_const(findRecords())) {
+    for (const FindRecord& r : std::as_const(emul().findrecords)) {
         ReportRecord& rec = list->addRecord();
         for (int i = 0; i < 3; ++i) {
             ReportItem& it = rec.item(i);

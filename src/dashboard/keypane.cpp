@@ -2,6 +2,7 @@
 // and the list's size.
 #include "dashboard/dashdata.h"
 #include "dashboard/dashboard.h"
+#include "dashboard/dashinternal.h"
 
 #include "app/emulmain.h"
 #include "app/errors.h"
@@ -21,16 +22,12 @@
 
 void dashkeylist_MouseUp(int button, int x, int y) {
     EMULMAIN& e = emul();
-    // 1
-    if (!e.MENUSON) return;
     Dataform& d = dataform();
     ReportList* list = d.dashkeylist;
+    // 1 to 3
+    const dash::ListClick hit = dash::listClick(list, QPoint(x, y), true);
+    if (!hit) return;
     Operation op(QStringLiteral("dashkeylist_MouseUp"));
-    // 2, 3
-    ReportList::Hit hit;
-    if (!op.step([&] { hit = list->hitTest(QPoint(x, y)); })) return;
-    if (hit.row < 0 || hit.itemIndex < 0) return;
-    if (hit.row >= list->rowCount()) return;
     // 4
     if (button != 1) return;
     // 5

@@ -2,6 +2,7 @@
 // an entry or a button of Menubar answers the host's menu.
 #include "dashboard/menupane.h"
 #include "dashboard/dashboard.h"
+#include "dashboard/dashinternal.h"
 
 #include "app/config.h"
 #include "app/debuglog.h"
@@ -201,12 +202,9 @@ void dashmenu_MouseUp(Qt::MouseButton button, QPoint pos) {
     if (!dataformLoaded()) return;
     Dataform& d = dataform();
     ReportList* list = d.dashmenu;
-    const ReportList::Hit hit = list->hitTest(pos);
-    if (hit.row < 0 || hit.itemIndex < 0) return;
+    const dash::ListClick hit = dash::listClick(list, pos, true);
+    if (!hit) return;
     const int n = hit.row + 1;
-    if (n < 1 || n > list->rowCount()) return;
-    EMULMAIN& e = emul();
-    if (!e.MENUSON) return;
     const QByteArray number = QByteArray::number(n);
     Operation op(QStringLiteral("dashmenu_MouseUp"));
     if (helpPointer) {

@@ -7,6 +7,7 @@
 #include "dashboard/dashdata.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/menupane.h"
+#include "dashboard/dashinternal.h"
 
 #include "app/emulmain.h"
 #include "app/errors.h"
@@ -221,11 +222,8 @@ void addMenuShortcut(const QString& key, const QString& description) {
 void dashcutlist_MouseUp(Qt::MouseButton button, QPoint pos) {
     if (!dataformLoaded()) return;
     ReportList* list = cutList();
-    const ReportList::Hit hit = list->hitTest(pos);
-    if (hit.row < 0 || hit.itemIndex < 0) return;
-    const int n = hit.row + 1;
-    if (n < 1 || n > list->rowCount()) return;
-    if (!emul().MENUSON) return;
+    const dash::ListClick hit = dash::listClick(list, pos, true);
+    if (!hit) return;
     Operation op(QStringLiteral("dashcutlist_MouseUp"));
     switch (hit.itemIndex) {
     case DescriptionItem:

@@ -25,12 +25,6 @@ QPointer<taskedit>& instance() {
     return p;
 }
 
-template <class W>
-W* place(W* w, const char* name, int left, int top, int width, int height) {
-    placeTwips(w, QString::fromLatin1(name), left, top, width, height);
-    return w;
-}
-
 QLabel* label(QWidget* parent, const char* name, const char* text, int left, int top, int width) {
     auto* l = place(new QLabel(QString::fromLatin1(text), parent), name, left, top, width, 375);
     l->setFont(taskFont());

@@ -17,7 +17,6 @@
 #include <QLabel>
 
 namespace {
-void logLine(const QString& text) { TimingLog(stringToWin1252(text)); }
 
 // A due date or start time as the list shows it and the task rules read it. Text comes
 // as stored; a driver that returns a date or time type gets the boxes' own forms

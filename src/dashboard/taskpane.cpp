@@ -1,6 +1,7 @@
 // The Tasks pane: the entry row, new tasks, and the list's clicks (delete, calendar
 // export, the host's task maintenance, the editor).
 #include "dashboard/tasks.h"
+#include "dashboard/dashinternal.h"
 
 #include "app/emulmain.h"
 #include "app/errors.h"
@@ -23,11 +24,6 @@
 #include <QStyleOptionViewItem>
 
 namespace {
-template <class W>
-W* place(W* w, const QString& name, int left, int top, int width, int height) {
-    placeTwips(w, name, left, top, width, height);
-    return w;
-}
 
 // Turns events of the entry row into the pane's handlers: a release on the date box's
 // text is its click; losing the focus re-checks the "+" button.
@@ -85,15 +81,9 @@ void setDateBoxText(QDateEdit* box, const QString& text) {
 
 // ---- the pane
 
-TaskPane& taskPane() {
-    static TaskPane p;
-    return p;
-}
+TaskPane& taskPane() { return emul().taskpane; }
 
-int& taskrow() {
-    static int row = 0;
-    return row;
-}
+int& taskrow() { return emul().taskrow; }
 
 void buildTaskPane(Dataform& d) {
     QWidget* box = d.dashtaskframe;
@@ -201,10 +191,8 @@ void taskcalendar_Click() {
 
 void dashtasklist_MouseUp(int x, int y) {
     ReportList* list = dataform().dashtasklist;
-    const ReportList::Hit hit = list->hitTest(QPoint(x, y));
-    if (hit.row < 0 || hit.itemIndex < 0) return;
-    const int rowNumber = hit.row + 1;
-    if (rowNumber < 1 || rowNumber > list->rowCount()) return;
+    const dash::ListClick hit = dash::listClick(list, QPoint(x, y), false);
+    if (!hit) return;
     const int record = list->recordOfRow(hit.row);
     const auto item = [&](int i) { return list->text(hit.row, i); };
 
@@ -250,7 +238,7 @@ void dashtasklist_MouseUp(int x, int y) {
         setDateBoxText(f->taskdate, item(TaskItem::Date));
         f->tasktime->setEditText(item(TaskItem::Time));
         f->tasktext->setText(item(TaskItem::Text));
-        taskrow() = rowNumber - 1;
+        taskrow() = hit.row;
         f->openOn(item(TaskItem::Number));
         return;
     }

@@ -2,6 +2,8 @@
 // The operator's tasks (host table TASK_LISTS): date and time texts, the past rule,
 // the sort key, task numbers from the shared counter, the list records, the Tasks
 // pane and the calendar export.
+#include "dashboard/dashboardstate.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -89,12 +91,6 @@ void setTaskZone(const QTimeZone& zone);
 
 // ---- the Tasks pane
 
-struct TaskPane {
-    QPushButton* taskadd = nullptr;
-    QDateEdit* taskcalendar = nullptr;
-    QComboBox* tasktime = nullptr;
-    QLineEdit* tasktext = nullptr;
-};
 // The pane's entry row (made with the pane's box).
 TaskPane& taskPane();
 // Builds the entry row in dashtaskframe and connects the list.
@@ -113,6 +109,12 @@ QString dateBoxText(const QDateEdit* box);
 void setDateBoxText(QDateEdit* box, const QString& text);
 // The pane's and the editor's font (Arial 9.75 bold) and placing a control in twips.
 QFont taskFont();
+// place names the control and hands it back.
 void placeTwips(QWidget* w, const QString& name, int left, int top, int width, int height);
+template <class W>
+W* place(W* w, const QString& name, int left, int top, int width, int height) {
+    placeTwips(w, name, left, top, width, height);
+    return w;
+}
 // A date box that can be empty, in the tasks' format.
 QDateEdit* makeTaskDateBox(QWidget* parent, const QString& name);
