@@ -6,8 +6,7 @@
 // pane's own clicks. The work runs in a child of this test program on its own X server
 // (xvfb-run).
 #include "support/fixtures.h"
-#include "support/kezhost_process.h"
-#include "qorbin_sourcedir.h"
+#include "support/hostscenario.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -44,7 +43,6 @@
 namespace {
 
 constexpr const char* childVar = "QORBIN_DASHDATA_CHILD";
-constexpr const char* resultVar = "QORBIN_DASHDATA_RESULT";
 constexpr const char* shotVar = "QORBIN_DASHDATA_SHOT";
 
 // The Tasks pane after the load: photographed, then a task exported, one added and one
@@ -108,17 +106,9 @@ void taskActions(QStringList& found, ScriptedPrompter& prompts, const QString& s
     found << QStringLiteral("Deleted=") + table(QStringLiteral("0000041")) + QLatin1Char('|') + col(TaskItem::Number);
 }
 
-int runChild() {
+int runChild(const QString&) {
     QStringList found;
-    auto write = [&] {
-        QFile f(qEnvironmentVariable(resultVar));
-        if (f.open(QIODevice::WriteOnly)) f.write(found.join(u'\n').toUtf8() + '\n');
-    };
-    static ScriptedPrompter noted;
-    QStringList asked;
-    noted.onUnexpected = [&](const QString& what) { asked << what; };
-    setPrompter(&noted);
-    QTimer::singleShot(100000, [] { std::_Exit(3); });
+    noteEveryPrompt();
     setCommandLine(QStringLiteral("dashdata"));
     logo();
     const bool loaded = waitUntil(
@@ -146,96 +136,32 @@ int runChild() {
         const QString shot = qEnvironmentVariable(shotVar);
         QDir().mkpath(QFileInfo(shot).absolutePath());
         found << QStringLiteral("Shot=%1").arg(QGuiApplication::primaryScreen()->grabWindow(0).save(shot) ? 1 : 0);
-        taskActions(found, noted, QFileInfo(shot).absolutePath() + QStringLiteral("/tasks-loaded.png"));
+        taskActions(found, childPrompter(), QFileInfo(shot).absolutePath() + QStringLiteral("/tasks-loaded.png"));
     }
-    found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
-    write();
+    writeChildFindings(found << promptsFinding());
     return 0;
 }
 
-class ChildSwitch : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet(childVar)) return;
-        const int rc = runChild();
-        std::fflush(nullptr);
-        std::_Exit(rc);
-    }
-};
-const auto* childSwitch = ::testing::AddGlobalTestEnvironment(new ChildSwitch);
-
-QMap<QString, QString> readResult(const QString& path) {
-    QMap<QString, QString> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const int eq = int(line.indexOf('='));
-        if (eq > 0) out.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return out;
-}
+const auto* childSwitch = runAsChildWhen(childVar, runChild);
 
 }  // namespace
 
 class DashboardDataE2E : public QorbinTest {};
 
 TEST_F(DashboardDataE2E, TheProgramLoadsOperatorOnesDashboardOverTheGateway) {
-    for (const char* tool : {"xvfb-run", "Xvfb", "xauth"})
-        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed: no dashboard under X";
-    const QDir t(tmp->path());
-    const QString home = t.filePath(QStringLiteral("home"));
-    const QString runtime = t.filePath(QStringLiteral("runtime"));
-    for (const QString& d : QStringList{home + QStringLiteral("/Documents"), runtime}) QDir().mkpath(d);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
+        GTEST_SKIP() << tool.toStdString() << " is not installed: no dashboard under X";
     KezHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"),
-                            QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/dashboard_panes.txt"),
-                            QStringLiteral("--step-seconds"), QStringLiteral("40")}))
-        << host.error().toStdString();
-    emul().profilename = QStringLiteral("dashdata");
-    const std::pair<const char*, QVariant> settings[] = {
-        {"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
-        {"Account", QStringLiteral("KEZ")},       {"Operator", QStringLiteral("OP1")},
-        {"OperatorPass", QStringLiteral("x")},     {"username", QStringLiteral("demo")},
-        {"password", QStringLiteral("demo")},     {"ODBCUser", QStringLiteral("kez")},
-        {"ODBCPassword", QStringLiteral("kezpw")}, {"Login", QStringLiteral("UNIX")},
-        {"showlogin", 0},                          {"DashDefault", 1},
-        {"ShowMenuPane", 1},                       {"menudefault", 1},
-        {"kezdefault", 1}};
-    for (const auto& s : settings) WriteConfigValue(QLatin1String(s.first), s.second);
-    emul().profilename.clear();
-
-    const QString result = t.filePath(QStringLiteral("result.txt"));
+    ASSERT_TRUE(startScenarioHost(host, QStringLiteral("dashboard_panes.txt"), 40));
+    writeDemoProfile(QStringLiteral("dashdata"), host, {{"ShowMenuPane", 1}, {"menudefault", 1}, {"kezdefault", 1}});
     const QString shot = artifactPath(QStringLiteral("dashboard-data.png"));
     QFile::remove(shot);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
-    env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
-    env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
-    env.insert(QLatin1String(childVar), QStringLiteral("1"));
-    env.insert(QLatin1String(resultVar), result);
-    env.insert(QLatin1String(shotVar), shot);
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("SESSION_MANAGER"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24 -nolisten tcp"),
-                 QStringLiteral("timeout"), QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("120"),
-                 QCoreApplication::applicationFilePath()});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    ASSERT_TRUE(child.waitForFinished(150000)) << "the program under Xvfb did not end";
-    const QByteArray out = child.readAll();
-    const QMap<QString, QString> seen = readResult(result);
+    const ChildRun child = runChildUnderXvfb(
+        tmp->path(), configDir(), host,
+        {{childVar, QStringLiteral("1")}, {shotVar, shot}, {"LC_ALL", QStringLiteral("en_US.UTF-8")}},
+        QStringLiteral("1600x1000"), 120);
+    const QByteArray out = child.run.output;
+    const QMap<QString, QString>& seen = child.findings;
     ASSERT_EQ(seen.value(QStringLiteral("Loaded")), QStringLiteral("1"))
         << seen.value(QStringLiteral("Prompts")).toStdString() << "\n" << out.toStdString();
     EXPECT_EQ(seen.value(QStringLiteral("Shortcuts")), QStringLiteral("Order Entry,Inventory Inquiry,Receivables"));

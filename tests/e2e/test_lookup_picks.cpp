@@ -8,9 +8,7 @@
 // lookup's sales history, which the host's X PC100| opens. kezhost checks every byte. The work runs in a child of this test program on its
 // own X server.
 #include "support/fixtures.h"
-#include "support/kezhost_process.h"
-#include "support/xvfb.h"
-#include "qorbin_sourcedir.h"
+#include "support/hostscenario.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -37,7 +35,6 @@
 namespace {
 
 constexpr const char* childVar = "QORBIN_PICKS_CHILD";
-constexpr const char* resultVar = "QORBIN_PICKS_RESULT";
 constexpr const char* shotVar = "QORBIN_PICKS_SHOT";
 
 // The shown row whose first item is code; -1 when none.
@@ -64,24 +61,15 @@ bool mouseOnRow(ReportList* g, const QString& code, bool twice) {
     return true;
 }
 
-int runChild() {
+int runChild(const QString&) {
     QStringList found;
-    auto write = [&] {
-        QFile f(qEnvironmentVariable(resultVar));
-        if (f.open(QIODevice::WriteOnly)) f.write(found.join(u'\n').toUtf8() + '\n');
-    };
-    static ScriptedPrompter noted;
-    QStringList asked;
-    noted.onUnexpected = [&](const QString& what) { asked << what; };
-    setPrompter(&noted);
-    QTimer::singleShot(150000, [] { std::_Exit(3); });
+    noteEveryPrompt(150000);
     setCommandLine(QStringLiteral("lookups"));
     logo();
     const bool in = waitUntil([] { return mainRunCount() > 0 && emul().loginstate == 5 && dataformLoaded(); }, 60000);
     found << QStringLiteral("LoggedIn=%1").arg(in);
     auto finish = [&] {
-        found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
-        write();
+        writeChildFindings(found << promptsFinding());
         return 0;
     };
     if (!in) return finish();
@@ -136,27 +124,7 @@ int runChild() {
     return finish();
 }
 
-class ChildSwitch : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet(childVar)) return;
-        const int rc = runChild();
-        std::fflush(nullptr);
-        std::_Exit(rc);
-    }
-};
-const auto* childSwitch = ::testing::AddGlobalTestEnvironment(new ChildSwitch);
-
-QMap<QString, QString> readResult(const QString& path) {
-    QMap<QString, QString> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const int eq = int(line.indexOf('='));
-        if (eq > 0) out.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return out;
-}
+const auto* childSwitch = runAsChildWhen(childVar, runChild);
 
 }  // namespace
 
@@ -165,45 +133,15 @@ class LookupPicksE2E : public QorbinTest {};
 TEST_F(LookupPicksE2E, MouseGesturesOnTheCustomerAndVendorLookups) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no lookup under X";
-    const QDir t(tmp->path());
-    const QString home = t.filePath(QStringLiteral("home"));
-    const QString runtime = t.filePath(QStringLiteral("runtime"));
-    for (const QString& dir : QStringList{home + QStringLiteral("/Documents"), home + QStringLiteral("/Downloads"), runtime})
-        QDir().mkpath(dir);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
     KezHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/lookup_picks.txt"),
-                            QStringLiteral("--step-seconds"), QStringLiteral("60")}))
-        << host.error().toStdString();
-    emul().profilename = QStringLiteral("lookups");
-    const std::pair<const char*, QVariant> settings[] = {
-        {"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
-        {"Account", QStringLiteral("KEZ")},       {"Operator", QStringLiteral("OP1")},
-        {"OperatorPass", QStringLiteral("x")},    {"username", QStringLiteral("demo")},
-        {"password", QStringLiteral("demo")},     {"ODBCUser", QStringLiteral("kez")},
-        {"ODBCPassword", QStringLiteral("kezpw")}, {"Login", QStringLiteral("UNIX")},
-        {"showlogin", 0},                          {"DashDefault", 1},
-        {"SendKeepAlives", 0}};
-    for (const auto& s : settings) WriteConfigValue(QLatin1String(s.first), s.second);
-    emul().profilename.clear();
-
-    const QString result = t.filePath(QStringLiteral("result.txt"));
+    ASSERT_TRUE(startScenarioHost(host, QStringLiteral("lookup_picks.txt"), 60));
+    writeDemoProfile(QStringLiteral("lookups"), host, {{"SendKeepAlives", 0}});
     const QString shot = artifactPath(QStringLiteral("lookup-customers.png"));
     QFile::remove(shot);
-    QProcessEnvironment env = xvfbChildEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
-    env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
-    env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
-    env.insert(QLatin1String(childVar), QStringLiteral("1"));
-    env.insert(QLatin1String(resultVar), result);
-    env.insert(QLatin1String(shotVar), shot);
-    const XvfbRun run = runUnderXvfb(env, {}, QStringLiteral("1600x900"), 170);
-    const QMap<QString, QString> seen = readResult(result);
+    const ChildRun child = runChildUnderXvfb(tmp->path(), configDir(), host, {{childVar, QStringLiteral("1")}, {shotVar, shot}},
+                                             QStringLiteral("1600x900"), 170);
+    const XvfbRun& run = child.run;
+    const QMap<QString, QString>& seen = child.findings;
     QStringList lines;
     for (auto it = seen.begin(); it != seen.end(); ++it) lines << it.key() + u'=' + it.value();
     const std::string context =

@@ -8,9 +8,7 @@
 // (the code alone). kezhost checks every byte. The work runs in a child of this test
 // program on its own X server.
 #include "support/fixtures.h"
-#include "support/kezhost_process.h"
-#include "support/xvfb.h"
-#include "qorbin_sourcedir.h"
+#include "support/hostscenario.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -40,7 +38,6 @@
 namespace {
 
 constexpr const char* childVar = "QORBIN_LOOKUP_CHILD";
-constexpr const char* resultVar = "QORBIN_LOOKUP_RESULT";
 constexpr const char* shotVar = "QORBIN_LOOKUP_SHOT";
 
 ReportList* grid() { return dataform().prodgrid; }
@@ -50,24 +47,15 @@ QString cell(int row, int itemIndex) {
     return m->data(m->index(row, grid()->columnPosition(itemIndex)), Qt::DisplayRole).toString();
 }
 
-int runChild() {
+int runChild(const QString&) {
     QStringList found;
-    auto write = [&] {
-        QFile f(qEnvironmentVariable(resultVar));
-        if (f.open(QIODevice::WriteOnly)) f.write(found.join(u'\n').toUtf8() + '\n');
-    };
-    static ScriptedPrompter noted;
-    QStringList asked;
-    noted.onUnexpected = [&](const QString& what) { asked << what; };
-    setPrompter(&noted);
-    QTimer::singleShot(150000, [] { std::_Exit(3); });
+    noteEveryPrompt(150000);
     setCommandLine(QStringLiteral("lookups"));
     logo();
     const bool in = waitUntil([] { return mainRunCount() > 0 && emul().loginstate == 5 && dataformLoaded(); }, 60000);
     found << QStringLiteral("LoggedIn=%1").arg(in);
     auto finish = [&] {
-        found << QStringLiteral("Prompts=") + asked.join(QStringLiteral(" | ")).replace(u'\n', u' ');
-        write();
+        writeChildFindings(found << promptsFinding());
         return 0;
     };
     if (!in) return finish();
@@ -131,27 +119,7 @@ int runChild() {
     return finish();
 }
 
-class ChildSwitch : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (!qEnvironmentVariableIsSet(childVar)) return;
-        const int rc = runChild();
-        std::fflush(nullptr);
-        std::_Exit(rc);
-    }
-};
-const auto* childSwitch = ::testing::AddGlobalTestEnvironment(new ChildSwitch);
-
-QMap<QString, QString> readResult(const QString& path) {
-    QMap<QString, QString> out;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return out;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const int eq = int(line.indexOf('='));
-        if (eq > 0) out.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
-    }
-    return out;
-}
+const auto* childSwitch = runAsChildWhen(childVar, runChild);
 
 }  // namespace
 
@@ -160,46 +128,15 @@ class LookupE2E : public QorbinTest {};
 TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     if (const QString tool = missingXvfbTool(); !tool.isEmpty())
         GTEST_SKIP() << tool.toStdString() << " is not installed: no lookup under X";
-    const QDir t(tmp->path());
-    const QString home = t.filePath(QStringLiteral("home"));
-    const QString runtime = t.filePath(QStringLiteral("runtime"));
-    for (const QString& d : QStringList{home + QStringLiteral("/Documents"), home + QStringLiteral("/Downloads"), runtime})
-        QDir().mkpath(d);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
     KezHostProcess host;
-    ASSERT_TRUE(host.start({QStringLiteral("--scenario"), QStringLiteral(QORBIN_SOURCE_DIR "/tools/kezhost/scenarios/lookup_products.txt"),
-                            QStringLiteral("--step-seconds"), QStringLiteral("60")}))
-        << host.error().toStdString();
-    emul().profilename = QStringLiteral("lookups");
-    const std::pair<const char*, QVariant> settings[] = {
-        {"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
-        {"Account", QStringLiteral("KEZ")},       {"Operator", QStringLiteral("OP1")},
-        {"OperatorPass", QStringLiteral("x")}, {"username", QStringLiteral("demo")},
-        {"password", QStringLiteral("demo")},     {"ODBCUser", QStringLiteral("kez")},
-        {"ODBCPassword", QStringLiteral("kezpw")}, {"Login", QStringLiteral("UNIX")},
-        {"showlogin", 0},                          {"DashDefault", 1},
-        {"SendKeepAlives", 0}};
-    for (const auto& s : settings) WriteConfigValue(QLatin1String(s.first), s.second);
-    emul().profilename.clear();
-
-    const QString result = t.filePath(QStringLiteral("result.txt"));
+    ASSERT_TRUE(startScenarioHost(host, QStringLiteral("lookup_products.txt"), 60));
+    writeDemoProfile(QStringLiteral("lookups"), host, {{"SendKeepAlives", 0}});
     const QString shot = artifactPath(QStringLiteral("lookup-products.png"));
     QFile::remove(shot);
-    QProcessEnvironment env = xvfbChildEnvironment();
-    env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    env.insert(QStringLiteral("QORBIN_CONFIG_DIR"), configDir());
-    env.insert(QStringLiteral("QORBIN_GATEWAY_PORT"), QString::number(host.port(QStringLiteral("gateway"))));
-    env.insert(QStringLiteral("QORBIN_GATEWAY_CA_FILE"), host.gatewayCaFile());
-    env.insert(QLatin1String(childVar), QStringLiteral("1"));
-    env.insert(QLatin1String(resultVar), result);
-    env.insert(QLatin1String(shotVar), shot);
-    const XvfbRun run = runUnderXvfb(env, {}, QStringLiteral("1600x900"), 170);
-    const QByteArray out = run.output;
-    const QMap<QString, QString> seen = readResult(result);
+    const ChildRun child = runChildUnderXvfb(tmp->path(), configDir(), host, {{childVar, QStringLiteral("1")}, {shotVar, shot}},
+                                             QStringLiteral("1600x900"), 170);
+    const QByteArray out = child.run.output;
+    const QMap<QString, QString>& seen = child.findings;
     const QString text = QStringList(seen.keys()).join(u' ') + u'\n' + seen.value(QStringLiteral("Prompts")) + u'\n' +
                          host.events().join(u'\n');
     const std::string context = text.toStdString() + "\n" + out.right(3000).toStdString();

@@ -162,13 +162,29 @@ const ::testing::Environment* runAsChildWhen(const char* var, int (*run)(const Q
     return ::testing::AddGlobalTestEnvironment(new ChildSwitch(var, run));
 }
 
-const QStringList& noteEveryPrompt() {
+ScriptedPrompter& childPrompter() {
     static ScriptedPrompter noted;
+    return noted;
+}
+
+namespace {
+QStringList& askedInChild() {
     static QStringList asked;
-    noted.onUnexpected = [](const QString& what) { asked << what; };
-    setPrompter(&noted);
-    QTimer::singleShot(100000, [] { std::_Exit(3); });
     return asked;
+}
+}  // namespace
+
+const QStringList& noteEveryPrompt(int limitMs) {
+    childPrompter().onUnexpected = [](const QString& what) { askedInChild() << what; };
+    setPrompter(&childPrompter());
+    QTimer::singleShot(limitMs, [] { std::_Exit(3); });
+    return askedInChild();
+}
+
+QString promptsFinding() {
+    QStringList boxes = askedInChild();
+    for (QString& b : boxes) b.replace(u'\n', u' ');
+    return QStringLiteral("Prompts=") + boxes.join(QStringLiteral(" | "));
 }
 
 void writeChildFindings(const QStringList& lines) {
@@ -211,4 +227,42 @@ void writeProfile(const QString& profile, std::initializer_list<std::pair<const 
     emul().profilename = profile;
     for (const auto& v : values) WriteConfigValue(QLatin1String(v.first), v.second);
     emul().profilename = before;
+}
+
+::testing::AssertionResult startScenarioHost(KezHostProcess& host, const QString& scenario, int stepSeconds,
+                                             const QStringList& more) {
+    if (host.start(more + QStringList{QStringLiteral("--scenario"), ScenarioFolder + scenario,
+                                      QStringLiteral("--step-seconds"), QString::number(stepSeconds)}))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << host.error().toStdString();
+}
+
+ChildRun runChildUnderXvfb(const QString& scratch, const QString& configDir, const KezHostProcess& host,
+                           std::initializer_list<std::pair<const char*, QString>> vars, const QString& size,
+                           int seconds) {
+    const QString findings = QDir(scratch).filePath(QStringLiteral("findings.txt"));
+    QProcessEnvironment env = programEnvironment(ProgramHome(scratch), configDir, host);
+    for (const auto& v : vars) env.insert(QLatin1String(v.first), v.second);
+    env.insert(QLatin1String(childFindingsVar), findings);
+    ChildRun r;
+    r.run = runUnderXvfb(env, {}, size, seconds);
+    r.findings = readChildFindings(findings);
+    return r;
+}
+
+void writeDemoProfile(const QString& profile, const KezHostProcess& host,
+                      std::initializer_list<std::pair<const char*, QVariant>> values) {
+    writeProfile(profile, {{"HOSTNAME", QStringLiteral("127.0.0.1")},
+                           {"HostPort", host.port(QStringLiteral("telnet"))},
+                           {"Account", QStringLiteral("KEZ")},
+                           {"Operator", QStringLiteral("OP1")},
+                           {"OperatorPass", QStringLiteral("x")},
+                           {"username", QStringLiteral("demo")},
+                           {"password", QStringLiteral("demo")},
+                           {"ODBCUser", QStringLiteral("kez")},
+                           {"ODBCPassword", QStringLiteral("kezpw")},
+                           {"Login", QStringLiteral("UNIX")},
+                           {"showlogin", 0},
+                           {"DashDefault", 1}});
+    writeProfile(profile, values);
 }

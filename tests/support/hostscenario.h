@@ -113,9 +113,14 @@ protected:
 // When the variable var is set, this test program is such a child: run(value) does its
 // work instead of the tests and its result is the exit code.
 const ::testing::Environment* runAsChildWhen(const char* var, int (*run)(const QString& value));
-// In the child: a prompter that notes every box it is shown (and answers it as
-// cancelled), and an end with exit code 3 after 100 seconds. The list of boxes noted.
-const QStringList& noteEveryPrompt();
+// In the child: a prompter that notes every box it is shown and was not told to expect
+// (and answers it as cancelled), and an end with exit code 3 after limitMs. The list of
+// boxes noted; childPrompter() is that prompter, for the boxes a child expects.
+const QStringList& noteEveryPrompt(int limitMs = 100000);
+class ScriptedPrompter;
+ScriptedPrompter& childPrompter();
+// The finding "Prompts=<the boxes noted, each on one line, joined by " | ">".
+QString promptsFinding();
 // The file the child writes its findings to, as "key=value" lines.
 inline constexpr const char* childFindingsVar = "QORBIN_CHILD_FINDINGS";
 void writeChildFindings(const QStringList& lines);
@@ -131,3 +136,21 @@ QProcessEnvironment programEnvironment(const ProgramHome& home, const QString& c
                                        QProcessEnvironment base = xvfbChildEnvironment());
 // Writes the settings of a profile.
 void writeProfile(const QString& profile, std::initializer_list<std::pair<const char*, QVariant>> values);
+// Starts host playing scenario (a file under tools/kezhost/scenarios) on its own, each
+// step waiting up to stepSeconds; more: further kezhost arguments.
+::testing::AssertionResult startScenarioHost(KezHostProcess& host, const QString& scenario, int stepSeconds,
+                                             const QStringList& more = {});
+// Runs this test program as a child under xvfb-run on one screen of size, bounded by
+// seconds: a private home under scratch, the settings folder configDir, host's gateway,
+// the variables vars (the child switch's among them) and a findings file under scratch.
+struct ChildRun {
+    XvfbRun run;
+    QMap<QString, QString> findings;
+};
+ChildRun runChildUnderXvfb(const QString& scratch, const QString& configDir, const KezHostProcess& host,
+                           std::initializer_list<std::pair<const char*, QString>> vars, const QString& size,
+                           int seconds);
+// Writes a profile that logs the demo user in to host's Telnet service with operator OP1
+// and login style UNIX, no login form and the dashboard on; then the values given.
+void writeDemoProfile(const QString& profile, const KezHostProcess& host,
+                      std::initializer_list<std::pair<const char*, QVariant>> values = {});
