@@ -15,7 +15,6 @@
 //    within 200 ms.
 //   build/bench/bench_lookups
 #include "app/emulmain.h"
-#include "app/prompter.h"
 #include "lookups/custlookup.h"
 #include "lookups/lookuplayout.h"
 #include "lookups/lookuprecordset.h"
@@ -35,48 +34,62 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <functional>
+#include <vector>
+
+#include "quietprompter.h"
 
 namespace {
 
 constexpr int Products = 100000;
 
-class QuietPrompter : public Prompter {
-public:
-    int msgBox(const QString&, int, const QString&) override { return vbIgnore; }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&, bool) override {
-        return std::nullopt;
-    }
-};
 QuietPrompter quiet;
 
-// Generated products in the default layout's eleven fields, complete at open.
-class GeneratedRows : public LookupRecordSet {
+// Products rows of generated text in the fields named, complete at open: row(i, next)
+// makes record i, next() drawing from a fixed pseudo-random sequence that starts at seed.
+class GeneratedRecordSet : public LookupRecordSet {
 public:
+    GeneratedRecordSet(std::initializer_list<const char*> names, quint32 firstSeed) : seed(firstSeed) {
+        for (const char* n : names) cols.push_back(OdbcColumn{QLatin1String(n), 12, 0});
+    }
     void open(const QByteArray&, const QList<QByteArray>&) override {
-        static const char* const words[] = {"WIDGET", "NUT", "SCREW", "WASHER", "PIPE", "VALVE", "FLANGE", "CLAMP"};
-        for (const char* n : {"Product", "Description", "Description2", "Disc", "Available", "OnHand", "Vendor",
-                              "StkUM", "Qty", "Mfg", "PC"})
-            cols.push_back(OdbcColumn{QLatin1String(n), 12, 0});
         store.reset(int(cols.size()));
-        quint32 seed = 7;
-        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-        for (int i = 1; i <= Products; ++i) {
-            const QByteArray code = "G" + QByteArray::number(i).rightJustified(6, '0');
-            const QByteArray desc = i % 10 == 0 ? QByteArray("BOLT HEX " + QByteArray::number(next() % 50))
-                                                : QByteArray(QByteArray(words[next() % 8]) + ' ' + QByteArray::number(next() % 99));
-            const QByteArray rest[] = {code, desc, "SIZE " + QByteArray::number(next() % 20), "N",
-                                       QByteArray::number(int(next() % 11) - 5), QByteArray::number(next() % 1000),
-                                       "V" + QByteArray::number(next() % 400), "EA", "1", "M-" + QByteArray::number(i),
-                                       "HW"};
-            for (const QByteArray& c : rest) store.addCell(c, false);
-        }
+        quint32 s = seed;
+        const std::function<quint32()> next = [&] { return (s = s * 1664525u + 1013904223u) >> 8; };
+        for (int i = 1; i <= Products; ++i)
+            for (const QByteArray& c : row(i, next)) store.addCell(c, false);
     }
     const RowStore& rows() const override { return store; }
     const QVector<OdbcColumn>& fields() const override { return cols; }
 
+protected:
+    virtual std::vector<QByteArray> row(int i, const std::function<quint32()>& next) const = 0;
+
 private:
+    quint32 seed;
     RowStore store;
     QVector<OdbcColumn> cols;
+};
+
+// Generated products in the default layout's eleven fields.
+class GeneratedRows : public GeneratedRecordSet {
+public:
+    GeneratedRows()
+        : GeneratedRecordSet({"Product", "Description", "Description2", "Disc", "Available", "OnHand", "Vendor", "StkUM",
+                              "Qty", "Mfg", "PC"},
+                             7) {}
+
+protected:
+    std::vector<QByteArray> row(int i, const std::function<quint32()>& next) const override {
+        static const char* const words[] = {"WIDGET", "NUT", "SCREW", "WASHER", "PIPE", "VALVE", "FLANGE", "CLAMP"};
+        const QByteArray code = "G" + QByteArray::number(i).rightJustified(6, '0');
+        const QByteArray desc = i % 10 == 0 ? QByteArray("BOLT HEX " + QByteArray::number(next() % 50))
+                                            : QByteArray(QByteArray(words[next() % 8]) + ' ' + QByteArray::number(next() % 99));
+        return {code, desc, "SIZE " + QByteArray::number(next() % 20), "N",
+                QByteArray::number(int(next() % 11) - 5), QByteArray::number(next() % 1000),
+                "V" + QByteArray::number(next() % 400), "EA", "1", "M-" + QByteArray::number(i),
+                "HW"};
+    }
 };
 
 CommandBar* prodBar() { return dataform().YarProdBar->activeMenuBar(); }
@@ -160,17 +173,25 @@ QString odbcDsn(QString* why) {
     return dsn;
 }
 
-void ProdloadFirstRows(benchmark::State& state) {
+// The shared state given the generated database's DSN and its login; false (the
+// benchmark skipped) when there is none.
+bool useOdbcDsn(benchmark::State& state) {
     QString why;
     const QString dsn = odbcDsn(&why);
     if (dsn.isEmpty()) {
         state.SkipWithError(why.toStdString().c_str());
-        return;
+        return false;
     }
     EMULMAIN& e = emul();
     e.dsnfile = dsn;
     e.odbcuser = QStringLiteral("kez");
     e.odbcpassword = QStringLiteral("kezpw");
+    return true;
+}
+
+void ProdloadFirstRows(benchmark::State& state) {
+    if (!useOdbcDsn(state)) return;
+    EMULMAIN& e = emul();
     for (int p = 3; p <= 15; p += 2) prodBar()->control(p)->setText(QString());
     int first = 0;
     size_t held = 0, text = 0;
@@ -210,16 +231,8 @@ void ProdloadFirstRows(benchmark::State& state) {
 BENCHMARK(ProdloadFirstRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void SalesLoadFirstRows(benchmark::State& state) {
-    QString why;
-    const QString dsn = odbcDsn(&why);
-    if (dsn.isEmpty()) {
-        state.SkipWithError(why.toStdString().c_str());
-        return;
-    }
+    if (!useOdbcDsn(state)) return;
     EMULMAIN& e = emul();
-    e.dsnfile = dsn;
-    e.odbcuser = QStringLiteral("kez");
-    e.odbcpassword = QStringLiteral("kezpw");
     // The built-in layout: sixteen sales columns, sorted by the date column "LastSale".
     e.layoutrecord = lookupDefaultLayoutText();
     e.lookupcustomer = "D000001";
@@ -261,32 +274,22 @@ void SalesLoadFirstRows(benchmark::State& state) {
 }
 BENCHMARK(SalesLoadFirstRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Generated customers in the default layout's seven fields, complete at open.
-class GeneratedCustomers : public LookupRecordSet {
+// Generated customers in the default layout's seven fields.
+class GeneratedCustomers : public GeneratedRecordSet {
 public:
-    void open(const QByteArray&, const QList<QByteArray>&) override {
-        for (const char* n : {"Customer", "Name", "Address1", "City", "ST", "Zip", "Phone"})
-            cols.push_back(OdbcColumn{QLatin1String(n), 12, 0});
-        store.reset(int(cols.size()));
-        quint32 seed = 11;
-        auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-        for (int i = 1; i <= Products; ++i) {
-            const QByteArray n = QByteArray::number(i);
-            const QByteArray cells[] = {"D" + n.rightJustified(6, '0'),
-                                        (i % 10 == 0 ? "BOLT SUPPLY " : "CUSTOMER ") + n,
-                                        QByteArray::number(next() % 999) + " MAIN ST",
-                                        "CITY " + QByteArray::number(next() % 50), "IL",
-                                        "6" + QByteArray::number(next() % 10000).rightJustified(4, '0'),
-                                        "555-" + QByteArray::number(next() % 10000).rightJustified(4, '0')};
-            for (const QByteArray& c : cells) store.addCell(c, false);
-        }
-    }
-    const RowStore& rows() const override { return store; }
-    const QVector<OdbcColumn>& fields() const override { return cols; }
+    GeneratedCustomers() : GeneratedRecordSet({"Customer", "Name", "Address1", "City", "ST", "Zip", "Phone"}, 11) {}
 
-private:
-    RowStore store;
-    QVector<OdbcColumn> cols;
+protected:
+    std::vector<QByteArray> row(int i, const std::function<quint32()>& next) const override {
+        const QByteArray n = QByteArray::number(i);
+        return {"D" + n.rightJustified(6, '0'),
+                (i % 10 == 0 ? "BOLT SUPPLY " : "CUSTOMER ") + n,
+                QByteArray::number(next() % 999) + " MAIN ST",
+                "CITY " + QByteArray::number(next() % 50),
+                "IL",
+                "6" + QByteArray::number(next() % 10000).rightJustified(4, '0'),
+                "555-" + QByteArray::number(next() % 10000).rightJustified(4, '0')};
+    }
 };
 
 CommandBar* custBar() { return dataform().YarCustBar->activeMenuBar(); }
@@ -318,16 +321,8 @@ BENCHMARK(FilterCustRowsAllWords)->Unit(benchmark::kMillisecond);
 
 // CustLoad over the real driver until its first rows are painted.
 void CustLoadFirstPaintedRows(benchmark::State& state) {
-    QString why;
-    const QString dsn = odbcDsn(&why);
-    if (dsn.isEmpty()) {
-        state.SkipWithError(why.toStdString().c_str());
-        return;
-    }
+    if (!useOdbcDsn(state)) return;
     EMULMAIN& e = emul();
-    e.dsnfile = dsn;
-    e.odbcuser = QStringLiteral("kez");
-    e.odbcpassword = QStringLiteral("kezpw");
     for (int p = 3; p <= 15; p += 2) custBar()->control(p)->setText(QString());
     ReportList* g = dataform().custgrid;
     g->resize(900, 400);
