@@ -7,8 +7,7 @@
 // alone, and so does a click on the newest sale of customer C100 in the product
 // lookup's sales history, which the host's X PC100| opens. kezhost checks every byte. The work runs in a child of this test program on its
 // own X server.
-#include "support/fixtures.h"
-#include "support/hostscenario.h"
+#include "lookupchild.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -63,18 +62,8 @@ bool mouseOnRow(ReportList* g, const QString& code, bool twice) {
 
 int runChild(const QString&) {
     QStringList found;
-    noteEveryPrompt(150000);
-    setCommandLine(QStringLiteral("lookups"));
-    logo();
-    const bool in = waitUntil([] { return mainRunCount() > 0 && emul().loginstate == 5 && dataformLoaded(); }, 60000);
-    found << QStringLiteral("LoggedIn=%1").arg(in);
-    auto finish = [&] {
-        writeChildFindings(found << promptsFinding());
-        return 0;
-    };
-    if (!in) return finish();
-    kez().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    if (QMdiSubWindow* sub = dataform().subWindow()) sub->showMaximized();
+    auto finish = [&] { return finishChild(found); };
+    if (!startLoggedIn(QStringLiteral("lookups"), found)) return finish();
     Dataform& d = dataform();
 
     // The host's X C999999: every customer, loaded in the background.
@@ -128,36 +117,22 @@ const auto* childSwitch = runAsChildWhen(childVar, runChild);
 
 }  // namespace
 
-class LookupPicksE2E : public QorbinTest {};
+class LookupPicksE2E : public LookupChildTest {};
 
 TEST_F(LookupPicksE2E, MouseGesturesOnTheCustomerAndVendorLookups) {
-    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
-        GTEST_SKIP() << tool.toStdString() << " is not installed: no lookup under X";
-    KezHostProcess host;
-    ASSERT_TRUE(startScenarioHost(host, QStringLiteral("lookup_picks.txt"), 60));
-    writeDemoProfile(QStringLiteral("lookups"), host, {{"SendKeepAlives", 0}});
-    const QString shot = artifactPath(QStringLiteral("lookup-customers.png"));
-    QFile::remove(shot);
-    const ChildRun child = runChildUnderXvfb(tmp->path(), configDir(), host, {{childVar, QStringLiteral("1")}, {shotVar, shot}},
-                                             QStringLiteral("1600x900"), 170);
-    const XvfbRun& run = child.run;
+    ASSERT_TRUE(runLookupChild(QStringLiteral("lookup_picks.txt"), QStringLiteral("lookups"), childVar, shotVar,
+                               QStringLiteral("lookup-customers.png")));
     const QMap<QString, QString>& seen = child.findings;
-    QStringList lines;
-    for (auto it = seen.begin(); it != seen.end(); ++it) lines << it.key() + u'=' + it.value();
-    const std::string context =
-        QString(lines.join(u'\n') + u'\n' + host.events().join(u'\n')).toStdString() + "\n" + run.output.right(3000).toStdString();
-    ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("Customers")), QStringLiteral("3")) << context;
+    ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("Customers")), QStringLiteral("3")) << context();
     EXPECT_EQ(seen.value(QStringLiteral("Shot")), QStringLiteral("1"));
-    EXPECT_EQ(seen.value(QStringLiteral("CustDouble")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("Vendors")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("VendDouble")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("DataScreen")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("CustPicked")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("VendPicked")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("SalesPicked")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("Prompts")), QString()) << context;
-    const QString line = host.waitForEvent(QStringLiteral("scenario "), 20000);
-    EXPECT_TRUE(line.contains(QLatin1String("scenario passed"))) << line.toStdString() << host.errorOutput().toStdString();
-    host.stop();
+    EXPECT_EQ(seen.value(QStringLiteral("CustDouble")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("Vendors")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("VendDouble")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("DataScreen")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("CustPicked")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("VendPicked")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("SalesPicked")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("Prompts")), QString()) << context();
+    expectScenarioPassed();
 }

@@ -7,8 +7,7 @@
 // (no data screen: "$P" and the code) and, once the host shows a data screen, clicked
 // (the code alone). kezhost checks every byte. The work runs in a child of this test
 // program on its own X server.
-#include "support/fixtures.h"
-#include "support/hostscenario.h"
+#include "lookupchild.h"
 
 #include "app/emulmain.h"
 #include "app/prompter.h"
@@ -49,18 +48,8 @@ QString cell(int row, int itemIndex) {
 
 int runChild(const QString&) {
     QStringList found;
-    noteEveryPrompt(150000);
-    setCommandLine(QStringLiteral("lookups"));
-    logo();
-    const bool in = waitUntil([] { return mainRunCount() > 0 && emul().loginstate == 5 && dataformLoaded(); }, 60000);
-    found << QStringLiteral("LoggedIn=%1").arg(in);
-    auto finish = [&] {
-        writeChildFindings(found << promptsFinding());
-        return 0;
-    };
-    if (!in) return finish();
-    kez().setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    if (QMdiSubWindow* sub = dataform().subWindow()) sub->showMaximized();
+    auto finish = [&] { return finishChild(found); };
+    if (!startLoggedIn(QStringLiteral("lookups"), found)) return finish();
 
     // The host's X: the lookup loads in the background and fills the grid.
     const bool loaded = waitUntil([] { return emul().prodloaded == 1 && grid() && grid()->rowCount() > 0; }, 60000);
@@ -123,25 +112,14 @@ const auto* childSwitch = runAsChildWhen(childVar, runChild);
 
 }  // namespace
 
-class LookupE2E : public QorbinTest {};
+class LookupE2E : public LookupChildTest {};
 
 TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
-    if (const QString tool = missingXvfbTool(); !tool.isEmpty())
-        GTEST_SKIP() << tool.toStdString() << " is not installed: no lookup under X";
-    KezHostProcess host;
-    ASSERT_TRUE(startScenarioHost(host, QStringLiteral("lookup_products.txt"), 60));
-    writeDemoProfile(QStringLiteral("lookups"), host, {{"SendKeepAlives", 0}});
-    const QString shot = artifactPath(QStringLiteral("lookup-products.png"));
-    QFile::remove(shot);
-    const ChildRun child = runChildUnderXvfb(tmp->path(), configDir(), host, {{childVar, QStringLiteral("1")}, {shotVar, shot}},
-                                             QStringLiteral("1600x900"), 170);
-    const QByteArray out = child.run.output;
+    ASSERT_TRUE(runLookupChild(QStringLiteral("lookup_products.txt"), QStringLiteral("lookups"), childVar, shotVar,
+                               QStringLiteral("lookup-products.png")));
     const QMap<QString, QString>& seen = child.findings;
-    const QString text = QStringList(seen.keys()).join(u' ') + u'\n' + seen.value(QStringLiteral("Prompts")) + u'\n' +
-                         host.events().join(u'\n');
-    const std::string context = text.toStdString() + "\n" + out.right(3000).toStdString();
-    ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1")) << context;
-    ASSERT_EQ(seen.value(QStringLiteral("Loaded")), QStringLiteral("1")) << context;
+    ASSERT_EQ(seen.value(QStringLiteral("LoggedIn")), QStringLiteral("1")) << context();
+    ASSERT_EQ(seen.value(QStringLiteral("Loaded")), QStringLiteral("1")) << context();
     EXPECT_EQ(seen.value(QStringLiteral("First")), QStringLiteral("P1000"));
     EXPECT_EQ(seen.value(QStringLiteral("Priced")), QStringLiteral("1")) << seen.value(QStringLiteral("Price")).toStdString();
     EXPECT_EQ(seen.value(QStringLiteral("Price")), QStringLiteral("1.25/32.5/CW14"));
@@ -149,9 +127,7 @@ TEST_F(LookupE2E, HostOpensTheProductLookupAndTheMousePicksARow) {
     EXPECT_EQ(seen.value(QStringLiteral("SalesRows")), QStringLiteral("1"));
     EXPECT_EQ(seen.value(QStringLiteral("Sales")), QStringLiteral("P1000/P2000/P3000"));
     EXPECT_EQ(seen.value(QStringLiteral("SalesShot")), QStringLiteral("1"));
-    EXPECT_EQ(seen.value(QStringLiteral("DataScreen")), QStringLiteral("1")) << context;
-    EXPECT_EQ(seen.value(QStringLiteral("Picked")), QStringLiteral("1")) << context;
-    const QString line = host.waitForEvent(QStringLiteral("scenario "), 20000);
-    EXPECT_TRUE(line.contains(QLatin1String("scenario passed"))) << line.toStdString() << host.errorOutput().toStdString();
-    host.stop();
+    EXPECT_EQ(seen.value(QStringLiteral("DataScreen")), QStringLiteral("1")) << context();
+    EXPECT_EQ(seen.value(QStringLiteral("Picked")), QStringLiteral("1")) << context();
+    expectScenarioPassed();
 }
