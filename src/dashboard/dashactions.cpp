@@ -145,23 +145,7 @@ void menu_dashreset() {
             [&] { rehost(v.dockhistory, HistoryPaneId, d.dashhist); },
         }))
         return;
-    const std::pair<QCheckBox*, QPointer<DockPane>*> pairs[] = {
-        {ys.taskpane, &v.docktask}, {ys.chartpane, &v.dockcharts},   {ys.findpane, &v.dockfind},
-        {ys.keypane, &v.dockkeys},  {ys.historypane, &v.dockhistory}, {ys.shortpane, &v.dockshortcuts}};
-    for (const auto& pr : pairs) {
-        QCheckBox* box = pr.first;
-        QPointer<DockPane>* pane = pr.second;
-        if (!op.step([&] {
-                if (!*pane) throw AppError(91);
-                if (dash::boxValue(box) == 1) {
-                    (*pane)->setClosed(false);
-                    (*pane)->select();
-                } else {
-                    (*pane)->close();
-                }
-            }))
-            return;
-    }
+    if (!dash::showStartupPanes(op)) return;
     op.step([&] {
         if (!v.dockmenu) throw AppError(91);
         if (dash::boxValue(ys.showmenupane) != 0)

@@ -4,6 +4,7 @@
 #include <QSizeF>
 #include <QString>
 
+class Operation;
 class QCheckBox;
 class QRadioButton;
 class QWidget;
@@ -23,6 +24,10 @@ struct ListClick {
     explicit operator bool() const { return row >= 0; }
 };
 ListClick listClick(const ReportList* list, QPoint pos, bool atMenu);
+// The panes the Show on Startup boxes name (tasks, charts, find, keys, history,
+// shortcuts): each opened and selected when its box is checked, else closed, one step of
+// op each (AppError 91 for a pane not looked up). False when op has ended.
+bool showStartupPanes(Operation& op);
 // Fits a list into its pane box as the appearance set-up does (the menu, shortcut,
 // find, task, history, key and session lists).
 void fitList(ReportList* list);

@@ -93,6 +93,29 @@ void DashboardHide() {
     });
 }
 
+bool dash::showStartupPanes(Operation& op) {
+    DashPanes& v = dashPanes();
+    yarsettings& ys = yarSettings();
+    const std::pair<QCheckBox*, QPointer<DockPane>*> pairs[] = {
+        {ys.taskpane, &v.docktask}, {ys.chartpane, &v.dockcharts},   {ys.findpane, &v.dockfind},
+        {ys.keypane, &v.dockkeys},  {ys.historypane, &v.dockhistory}, {ys.shortpane, &v.dockshortcuts}};
+    for (const auto& pr : pairs) {
+        QCheckBox* box = pr.first;
+        QPointer<DockPane>* pane = pr.second;
+        if (!op.step([&] {
+                DockPane* p = held(*pane);
+                if (boxValue(box) == 1) {
+                    p->setClosed(false);
+                    p->select();
+                } else {
+                    p->close();
+                }
+            }))
+            return false;
+    }
+    return true;
+}
+
 void Dashboardshow() {
     if (!dataformLoaded()) return;  // no panes yet
     Operation op(QStringLiteral("Dashboardshow"));
@@ -111,23 +134,7 @@ void Dashboardshow() {
             v.dockterminal->close();
         }))
         return;
-    const std::pair<QCheckBox*, QPointer<DockPane>*> pairs[] = {
-        {ys.taskpane, &v.docktask}, {ys.chartpane, &v.dockcharts},   {ys.findpane, &v.dockfind},
-        {ys.keypane, &v.dockkeys},  {ys.historypane, &v.dockhistory}, {ys.shortpane, &v.dockshortcuts}};
-    for (const auto& pr : pairs) {
-        QCheckBox* box = pr.first;
-        QPointer<DockPane>* pane = pr.second;
-        if (!op.step([&] {
-                DockPane* p = held(*pane);
-                if (boxValue(box) == 1) {
-                    p->setClosed(false);
-                    p->select();
-                } else {
-                    p->close();
-                }
-            }))
-            return;
-    }
+    if (!dash::showStartupPanes(op)) return;
     if (!op.step([&] {
             if (radioOn(ys.keydefault)) held(v.dockkeys)->select();
             else if (radioOn(ys.chartdefault)) held(v.dockcharts)->select();
