@@ -284,21 +284,11 @@ void fullLoad(const Side& s) {
         }))
         return;
     if (superseded()) return;
-    bool chosen = false;
-    if (!op.steps({
-            [&] {
-                wireGrid(s);
-                gridOf(s)->setNoRowsText(QString::fromLatin1(s.loadingText));
-                gridOf(s)->viewport()->repaint();
-            },
-            [&] { chosen = SelectLookupLayout(); },
-        }))
-        return;
-    if (!chosen) {
-        // Nothing will load: the status says so rather than loading for ever.
-        setLookupReady();
-        return;
-    }
+    const auto wired = [&] {
+        wireGrid(s);
+        return gridOf(s);
+    };
+    if (!chooseLookupLayout(op, wired, QString::fromLatin1(s.loadingText))) return;
     if (superseded()) return;
     op.steps({
         [&] {

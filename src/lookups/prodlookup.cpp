@@ -244,6 +244,22 @@ void reportFetchFailed(const char* name, const AppError& error) {
     op.step([&] { throw error; });
 }
 
+bool chooseLookupLayout(Operation& op, const std::function<ReportList*()>& grid, const QString& loadingText) {
+    bool chosen = false;
+    if (!op.steps({
+            [&] {
+                ReportList* g = grid();
+                g->setNoRowsText(loadingText);
+                g->viewport()->repaint();
+            },
+            [&] { chosen = SelectLookupLayout(); },
+        }))
+        return false;
+    // Nothing will load: the status says so rather than loading for ever.
+    if (!chosen) setLookupReady();
+    return chosen;
+}
+
 void setLookupReady() {
     kez().setMessage(QStringLiteral("Operator:") + emul().operatorref + QStringLiteral(" Ready"));
     kez().endBusy();
@@ -840,20 +856,7 @@ void prodload() {
         }))
         return;
     if (superseded()) return;
-    bool chosen = false;
-    if (!op.steps({
-            [&] {
-                grid()->setNoRowsText(QStringLiteral("Now loading records please wait...."));
-                grid()->viewport()->repaint();
-            },
-            [&] { chosen = SelectLookupLayout(); },
-        }))
-        return;
-    if (!chosen) {
-        // Nothing will load: the status says so rather than loading for ever.
-        setLookupReady();
-        return;
-    }
+    if (!chooseLookupLayout(op, grid, QStringLiteral("Now loading records please wait...."))) return;
     if (superseded()) return;
     if (!op.steps({
             [] {

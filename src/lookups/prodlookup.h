@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+class Operation;
 class UniDynArray;
 struct AppError;
 struct ErrorDetail;
@@ -31,6 +33,10 @@ ErrorDetail lookupErrorDetail(const char* name);
 void reportFetchFailed(const char* name, const AppError& error);
 // "Operator:<ref> Ready", the progress pane at 100, its timer stopped.
 void setLookupReady();
+// The start of a lookup's load, as steps of op: the grid (grid() may throw) shows
+// loadingText, then the layout is chosen. False when op has ended or no layout could be
+// had (the status then says Ready: nothing will load).
+bool chooseLookupLayout(Operation& op, const std::function<ReportList*()>& grid, const QString& loadingText);
 // lookupcustomer while no customer is chosen.
 inline constexpr char NoCustomer[] = "9999999";
 // Pane 8's title: "Product Lookup : <time> Customer: <lookupcustomer, none for 9999999>".
