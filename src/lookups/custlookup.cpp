@@ -173,14 +173,8 @@ void wireGrid(const Side& s) {
     L.rs.reset();
     L.opened = false;
     L.grid = g;
-    // The record sets live on the ODBC worker: they go with the window, and at the
-    // latest while the application still runs.
     const CodeLookupKind kind = s.kind;
-    static const bool atExit = [] {
-        qAddPostRoutine(resetCodeLookups);
-        return true;
-    }();
-    (void)atExit;
+    dropAtExit(codeLookup(CodeLookupKind::Customer).exitHooked, resetCodeLookups);
     g->setStore(&L.store);
     GridGestureHandlers h;
     h.pick = [kind](int row, int) { return pickRow(sideOf(kind), row); };

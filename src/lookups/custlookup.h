@@ -81,6 +81,8 @@ struct CodeLookup {
     bool opened = false;       // the current record set's query started
     bool fetchFailed = false;  // the current record set's fetch ended in error
     int loadGeneration = 0;
+    // Both lookups are dropped before the application ends (set once, on the customers').
+    bool exitHooked = false;
     CodeGridStore store;
     QPointer<ReportList> grid;
 };

@@ -6,6 +6,7 @@
 #include "platform/reportlist/reportlist.h"
 #include "platform/uniobjects/uniobjects.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -72,6 +73,12 @@ private:
 };
 
 }  // namespace
+
+void dropAtExit(bool& hooked, void (*drop)()) {
+    if (hooked) return;
+    hooked = true;
+    qAddPostRoutine(drop);
+}
 
 ReportList* requireGrid(ReportList* grid) {
     if (!grid) throw AppError(91, QStringLiteral("Object variable or With block variable not set"));

@@ -21,6 +21,11 @@ struct GridGestureHandlers {
 // Positions of the seven search edits on the product, customer and vendor bars.
 inline constexpr int SearchEdits[7] = {3, 5, 7, 9, 11, 13, 15};
 
+// Has drop run while the application still runs (a post routine), once: hooked, kept
+// in the lookup's state, says that it is set. A lookup's record sets live on the ODBC
+// worker: they go with the window, and at the latest then.
+void dropAtExit(bool& hooked, void (*drop)());
+
 // A lookup's grid on Dataform; while the window has none, AppError 91.
 ReportList* requireGrid(ReportList* grid);
 

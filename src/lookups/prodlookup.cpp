@@ -187,16 +187,10 @@ void wireGrid() {
     if (!g || p.grid == g) return;
     resetProdLookup();
     p.grid = g;
-    // The record sets live on the ODBC worker: they go with the window, and at the
-    // latest while the application still runs.
-    static const bool atExit = [] {
-        qAddPostRoutine([] {
-            prodLookup().grid.clear();
-            resetProdLookup();
-        });
-        return true;
-    }();
-    (void)atExit;
+    dropAtExit(p.exitHooked, [] {
+        prodLookup().grid.clear();
+        resetProdLookup();
+    });
     p.store.context = currentContext;
     p.store.notePrice = schedulePricing;
     g->setStore(&p.store);

@@ -166,6 +166,8 @@ struct ProdLookup {
     int loadGeneration = 0;
     // The grid the lookup is wired to; a new Dataform's grid starts the lookup afresh.
     QPointer<ReportList> grid;
+    // The lookup is dropped before the application ends (set once).
+    bool exitHooked = false;
 };
 ProdLookup& prodLookup();
 // Drops the record sets, rows and pending prices (a new grid, or tests).

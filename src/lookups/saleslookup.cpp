@@ -48,16 +48,10 @@ void wireGrid() {
     if (!g || s.grid == g) return;
     resetSalesLookup();
     s.grid = g;
-    // The record set lives on the ODBC worker: it goes with the window, and at the
-    // latest while the application still runs.
-    static const bool atExit = [] {
-        qAddPostRoutine([] {
-            salesLookup().grid.clear();
-            resetSalesLookup();
-        });
-        return true;
-    }();
-    (void)atExit;
+    dropAtExit(s.exitHooked, [] {
+        salesLookup().grid.clear();
+        resetSalesLookup();
+    });
     g->setStore(&s.store);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // No double-click event: a double-click picks once, by its first click.

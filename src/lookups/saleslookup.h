@@ -93,6 +93,8 @@ struct SalesLookup {
     // Bumped by every loadsales; a load that finds it moved after letting the loop run
     // has been superseded by a newer one and stops.
     int loadGeneration = 0;
+    // The lookup is dropped before the application ends (set once).
+    bool exitHooked = false;
 };
 SalesLookup& salesLookup();
 // Drops the record set and the rows (a new grid, or tests).
