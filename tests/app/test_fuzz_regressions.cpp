@@ -8,6 +8,7 @@
 #include "fuzz/readerinputs.h"
 #include "fuzz/receiveinputs.h"
 #include "platform/browser/browser.h"
+#include "platform/uniobjects/uniobjects.h"
 #include "support/fixtures.h"
 #include "support/shellfixture.h"
 
@@ -97,12 +98,21 @@ TEST_F(FuzzRegressionTest, TelnetNegotiationAndCutter) {
 // (the login form, Dataform, the document window) go with the test.
 class HostReaderRegressionTest : public FuzzRegressionTest {
 protected:
+    void SetUp() override {
+        FuzzRegressionTest::SetUp();
+        gatewayTimeout = gatewayTimeoutMs();
+    }
     void TearDown() override {
         setPrompter(&prompts);
         delete wpformIfLoaded();
         unloadAllWindows();
+        // The inputs' gateway speaks plain text on loopback; the tests after these speak
+        // to the test host's gateway over TLS.
+        setGatewayPlainOnLoopback(false);
+        setGatewayTimeoutMs(gatewayTimeout);
         FuzzRegressionTest::TearDown();
     }
+    int gatewayTimeout = 0;
 };
 
 TEST_F(HostReaderRegressionTest, GatewayReplies) {

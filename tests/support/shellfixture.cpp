@@ -12,6 +12,7 @@
 #include "interaction/yarhelp.h"
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
+#include "link/session.h"
 #include "platform/desktop/desktopshell.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
@@ -109,6 +110,9 @@ void ShellTest::SetUp() {
 }
 
 void ShellTest::TearDown() {
+    // A link a test opened is dropped with it: the host's late answers (an "INVALID
+    // LOGIN" to a login left half-way) must not reach the next test's windows.
+    sessionTable().clear();
     unloadAllWindows();
     resetStartupHooks();
     resetVersionCheckHooks();
