@@ -5,16 +5,16 @@
 // with 250 ms added to every statement (10 indicators then); the refresh itself
 // (target: under 1.5 s without the delay).
 //   build/bench/bench_dashboard_load
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "quietprompter.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/timinglog.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
-#include "app/timinglog.h"
 #include "link/kezlogin.h"
 #include "platform/odbc/odbcworker.h"
 #include "platform/reportlist/reportlist.h"
 #include "platform/uniobjects/uniobjects.h"
+#include "quietprompter.h"
 #include "shell/dataform.h"
 #include "support/hostgateway.h"
 #include "support/kezhost_process.h"

@@ -9,7 +9,7 @@
 //   build/bench/bench_footprint
 // QORBIN_FOOTPRINT_PROGRAM names another build of the program to measure (an older one,
 // to compare); QORBIN_FOOTPRINT_DETAIL=1 also lists where the resident memory lies.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "support/fixtures.h"
 #include "support/hostscenario.h"
 #include "support/kezhost_process.h"

@@ -14,7 +14,7 @@
 //    words ("a+b") within 30 ms; CustLoad to its first painted rows over the real driver
 //    within 200 ms.
 //   build/bench/bench_lookups
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "lookups/custlookup.h"
 #include "lookups/lookuplayout.h"
 #include "lookups/lookuprecordset.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The benchmarks' prompter: a box would wait for an answer, so every one is counted and
 // answered with Ignore (an input box is cancelled); the last message's text is kept.
-#include "app/prompter.h"
+#include "core/prompter.h"
 
 #include <QString>
 

@@ -25,16 +25,16 @@
 // The summary at the end gives bytes per second, the terminal road against libvterm,
 // the large-to-small cost per byte in both modes and for the streams dense in 255, the
 // burst against the raw reader and the message loop's share, each with its target.
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "quietprompter.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "link/handover.h"
 #include "link/receiveroad.h"
-#include "link/terminalreceive.h"
 #include "link/session.h"
+#include "link/terminalreceive.h"
 #include "platform/termctl/termwind.h"
+#include "quietprompter.h"
 #include "screen/screen.h"
 #include "support/kezhost_process.h"
 #include "terminal/terminal.h"

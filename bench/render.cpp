@@ -2,8 +2,8 @@
 // data screen (display items with buttons, prompts, reverse fields, boxes, the input
 // field) and an in-place update of 10 items. Target: 16 ms or less per full drawing.
 //   build/bench/bench_render
-#include "app/emulmain.h"
-#include "app/prompter.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
 #include "quietprompter.h"
 #include "render/render.h"
 #include "screen/screen.h"

@@ -49,8 +49,10 @@ function(qorbin_module name)
   set_property(GLOBAL APPEND PROPERTY QORBIN_MODULES qorbin_${name})
 endfunction()
 
-# Links every module as one rescanned group (modules refer to each other in cycles).
+# Links every module as one rescanned group (modules refer to each other in cycles), and
+# the composition root's wiring object, which sets the core's hooks (src/app/wiring.cpp).
 function(qorbin_link_all target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:qorbin_wiring>)
   get_property(mods GLOBAL PROPERTY QORBIN_MODULES)
   list(JOIN mods "," modlist)
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${modlist}>")

@@ -20,10 +20,10 @@
 //   Y  bytes; anything else is text, the whole value.
 #include "hostinputs.h"
 
+#include "core/timinglog.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
 #include "dashboard/tasks.h"
-#include "app/timinglog.h"
 #include "platform/odbc/odbcworker.h"
 #include "shell/dataform.h"
 

@@ -12,11 +12,12 @@
 #include "gatewaypeer.h"
 #include "readerinputs.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/timinglog.h"
-#include "app/prompter.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/timinglog.h"
 #include "hostdb/hostdb.h"
 #include "link/hostsessions.h"
 #include "link/kezlogin.h"
@@ -28,7 +29,7 @@
 #include "platform/odbc/odbc.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
-#include "app/text8bit.h"
+#include "shell/sqllogpane.h"
 
 #include <QDir>
 #include <QFile>

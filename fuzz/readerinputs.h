@@ -1,12 +1,12 @@
 #pragma once
 // One input through each file reader, as its fuzz program runs it; the regression
 // tests replay kept inputs through the same functions.
-#include "app/apperror.h"
 #include "app/autosetup.h"
-#include "app/base64.h"
-#include "app/settings.h"
-#include "app/text8bit.h"
 #include "commandbar/barlayout.h"
+#include "core/apperror.h"
+#include "core/base64.h"
+#include "core/settings.h"
+#include "core/text8bit.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,9 +56,9 @@ inline void fuzzCommandBarLayoutInput(const QByteArray& text) {
 
 // ---- file DSNs, the document window and the word processor's lines
 
-#include "app/prompter.h"
 #include "commands/wordprocessor.h"
 #include "commands/wpform.h"
+#include "core/prompter.h"
 #include "platform/editbox/textbox.h"
 #include "platform/odbc/odbc.h"
 #include "platform/odbc/odbcworker.h"

@@ -7,9 +7,9 @@
 // bit 4 CHECKZZ, bit 5 the terminal echo, bits 6-7 the host version level (0, 2, 4 or
 // 6: what the level command V and the level-gated replies read). The rest is the host
 // text.
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/prompter.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
 #include "link/handover.h"
 #include "link/receiveroad.h"
 #include "link/session.h"

@@ -1,10 +1,10 @@
 #include "app/autosetup.h"
 
-#include "app/apperror.h"
-#include "app/base64.h"
-#include "app/emulmain.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/apperror.h"
+#include "core/base64.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 
 #include <QDir>
 #include <QFile>

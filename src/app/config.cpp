@@ -1,21 +1,21 @@
 #include "app/config.h"
 
-#include "app/apperror.h"
 #include "app/autosetup.h"
-#include "app/base64.h"
-#include "app/controls.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/folders.h"
-#include "app/prompter.h"
-#include "app/settings.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
-#include "app/vb.h"
 #include "commandbar/commandchecks.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/apperror.h"
+#include "core/base64.h"
+#include "core/controls.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/folders.h"
+#include "core/prompter.h"
+#include "core/settings.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
 #include "platform/commandbars/commandbars.h"
@@ -35,24 +35,6 @@
 namespace {
 
 const char* const styleSections[4] = {"terminalnormal", "terminaldim", "terminalunder", "terminalreverse"};
-
-// The sixteen-colour console palette, by index.
-constexpr std::array<std::array<int, 3>, 16> consolePalette = {{{0, 0, 0},
-                                                                {0, 0, 128},
-                                                                {0, 128, 0},
-                                                                {0, 128, 128},
-                                                                {128, 0, 0},
-                                                                {128, 0, 128},
-                                                                {128, 128, 0},
-                                                                {192, 192, 192},
-                                                                {128, 128, 128},
-                                                                {0, 0, 255},
-                                                                {0, 255, 0},
-                                                                {0, 255, 255},
-                                                                {255, 0, 0},
-                                                                {255, 0, 255},
-                                                                {255, 255, 0},
-                                                                {255, 255, 255}}};
 
 QString flagFor(const QString& valueName) {
     if (valueName.compare(QLatin1String(HostPasswordValue), Qt::CaseInsensitive) == 0)
@@ -376,29 +358,8 @@ void LoadConfig() {
     deriveAttrPalette();
 }
 
-void deriveAttrPalette() {
-    yarsettings& ys = yarSettings();
-    auto& pal = emul().attrpalette;
-    for (int i = 0; i < 4; ++i) {
-        const QColor fore = foreColor(ys.termset[size_t(i)]);
-        const QColor back = backColor(ys.termset[size_t(i)]);
-        for (int k = 0; k < 16; ++k) {
-            const QColor c(consolePalette[size_t(k)][0], consolePalette[size_t(k)][1], consolePalette[size_t(k)][2]);
-            if (fore.rgb() == c.rgb()) pal[size_t(i)][2] = k;
-        }
-        for (int k = 0; k < 16; ++k) {
-            const QColor c(consolePalette[size_t(k)][0], consolePalette[size_t(k)][1], consolePalette[size_t(k)][2]);
-            if (back.rgb() == c.rgb()) pal[size_t(i)][1] = k;
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------------
 // SaveLayout
-
-QString layoutFilePath(const QString& controlName) {
-    return QFileInfo(settingsFilePath()).absoluteDir().filePath(cleanFileName(controlName) + QStringLiteral(".layout"));
-}
 
 void SaveLayout(QWidget* control) {
     if (!control) return;
@@ -416,8 +377,6 @@ void SaveLayout(QWidget* control) {
 // ---------------------------------------------------------------------------------
 // Profile check and readers
 
-QString cleanProfileName(const QString& name) { return cleanFileName(TrimBlanks(name)); }
-
 void ProfileCheck() {
     EMULMAIN& e = emul();
     if (e.profilename.isEmpty()) {
@@ -430,53 +389,3 @@ void ProfileCheck() {
                        &e.autodashmode})
         v->clear();
 }
-
-int configFlag(const QString& valueName, int missing) {
-    const RegValue v = ReadConfigValue(valueName);
-    return v.isEmpty() ? missing : v.toInt();
-}
-
-QString configText(const QString& valueName, const QString& missing) {
-    const RegValue v = ReadConfigValue(valueName);
-    return v.isEmpty() ? missing : v.toString();
-}
-
-QString defaultSignaturePath() {
-    return QDir(emul().programfiles).filePath(QStringLiteral("Kez Roundsman/ARCHIVE")) + u'/';
-}
-
-QString configDocPath() { return configText(QStringLiteral("DocPath"), QLatin1String(configdefault::DocPath)); }
-
-QString configUpgradePath() {
-    return configText(QStringLiteral("UpgradePath"), QLatin1String(configdefault::UpgradePath));
-}
-
-QString configSignaturePath() { return configText(QStringLiteral("SignaturePath"), defaultSignaturePath()); }
-
-QString configHostProtocol() {
-    const RegValue v = ReadConfigValue(QStringLiteral("HostProtocol"));
-    if (v.isEmpty() || v.toString() == QLatin1String("0")) return QLatin1String(configdefault::HostProtocol);
-    return v.toString();
-}
-
-int configHostPort(const QString& protocol) {
-    const RegValue v = ReadConfigValue(QStringLiteral("HostPort"));
-    const int port = v.isEmpty() ? 0 : v.toInt();
-    if (port != 0) return port;
-    return protocol == QLatin1String("Telnet") ? configdefault::TelnetPort : configdefault::SshPort;
-}
-
-int configTermRows() {
-    const int rows = configFlag(QStringLiteral("TERMROWS"), 0);
-    return rows == 0 ? configdefault::TERMROWS : rows;
-}
-
-double configKeepAlive() {
-    const RegValue v = ReadConfigValue(QStringLiteral("SendKeepAlives"));
-    if (v.isEmpty()) return configdefault::SendKeepAlives;
-    const double ms = v.isNumber() ? v.toInt() : Val(v.toString());
-    return ms == 1 ? configdefault::SendKeepAlives : ms;
-}
-
-QString configLoginStyle() { return configText(QStringLiteral("Login"), QLatin1String(configdefault::Login)); }
-

@@ -1,10 +1,10 @@
 #include "app/versioncheck.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
 #include "app/startup.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
 #include "platform/desktop/desktopshell.h"
 #include "shell/kez.h"
 

@@ -1,6 +1,6 @@
 #include "commandbar/barlayout.h"
 
-#include "app/text8bit.h"
+#include "core/text8bit.h"
 
 #include <QSet>
 #include <QXmlStreamReader>

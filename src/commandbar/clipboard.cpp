@@ -2,9 +2,9 @@
 // input field, to and from the clipboard.
 #include "commandbar/fkeybar.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
 #include "link/senddata.h"
 #include "platform/termctl/termwind.h"
 #include "shell/dataform.h"

@@ -1,6 +1,6 @@
 #include "commandbar/commandchecks.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
 

@@ -3,21 +3,20 @@
 #include "commandbar/fkeybar.h"
 #include "commandbar/yarsettings.h"
 
-#include "app/config.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/folders.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
-#include "app/versioncheck.h"
 #include "commands/screenpicture.h"
 #include "commands/wordprocessor.h"
+#include "core/configvalues.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/folders.h"
+#include "core/hooks.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
-#include "platform/docking/dockmanager.h"
 #include "hostdb/hostdb.h"
 #include "interaction/leavegui.h"
 #include "link/keepalive.h"
@@ -27,9 +26,11 @@
 #include "link/shortcuts.h"
 #include "lookups/lookups.h"
 #include "platform/commandbars/commandbars.h"
+#include "platform/docking/dockmanager.h"
 #include "platform/termctl/termwind.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
+#include "shell/sqllogpane.h"
 #include "terminal/terminal.h"
 
 #include <QApplication>
@@ -215,7 +216,7 @@ void ownCommand(int id) {
     switch (id) {
     case 1037: menu_opensession(); break;
     case 1039:
-        SaveConfig();
+        hook::saveConfig();
         MsgBox(QStringLiteral("Configuration ") + e.profilename + QStringLiteral(" has been saved."));
         break;
     case 1040: menu_savesession(); break;
@@ -285,7 +286,7 @@ void ownCommand(int id) {
     case 1084: ViewDebugLog(); break;
     case 1086:
         if (!e.upgradepath.isEmpty())
-            Compareversion(1);
+            hook::compareVersion(1);
         else
             MsgBox(QStringLiteral("No path to upgrade directory"));
         break;

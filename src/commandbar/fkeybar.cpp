@@ -1,13 +1,13 @@
 #include "commandbar/fkeybar.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
 #include "commands/wordprocessor.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
 #include "link/senddata.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
 #include "terminal/terminal.h"
-#include "app/text8bit.h"
 
 #include <QTextEdit>
 

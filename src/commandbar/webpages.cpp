@@ -3,9 +3,9 @@
 // desktop has none, a message box says so.
 #include "commandbar/fkeybar.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
 #include "platform/desktop/desktopshell.h"
 
 #include <QApplication>

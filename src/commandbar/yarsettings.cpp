@@ -2,10 +2,10 @@
 // at once, and OK and Cancel.
 #include "commandbar/yarsettings.h"
 
-#include "app/controls.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
 #include "commandbar/widgetcolors.h"
+#include "core/controls.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
 #include "dashboard/dashboard.h"
 #include "platform/commandbars/commandbars.h"
 #include "render/render.h"
@@ -440,3 +440,40 @@ yarsettings& yarSettings() {
 bool yarSettingsLoaded() { return !instance().isNull(); }
 
 void unloadYarSettings() { delete instance().data(); }
+
+namespace {
+// The sixteen-colour console palette, by index.
+constexpr std::array<std::array<int, 3>, 16> consolePalette = {{{0, 0, 0},
+                                                                {0, 0, 128},
+                                                                {0, 128, 0},
+                                                                {0, 128, 128},
+                                                                {128, 0, 0},
+                                                                {128, 0, 128},
+                                                                {128, 128, 0},
+                                                                {192, 192, 192},
+                                                                {128, 128, 128},
+                                                                {0, 0, 255},
+                                                                {0, 255, 0},
+                                                                {0, 255, 255},
+                                                                {255, 0, 0},
+                                                                {255, 0, 255},
+                                                                {255, 255, 0},
+                                                                {255, 255, 255}}};
+}  // namespace
+
+void deriveAttrPalette() {
+    yarsettings& ys = yarSettings();
+    auto& pal = emul().attrpalette;
+    for (int i = 0; i < 4; ++i) {
+        const QColor fore = foreColor(ys.termset[size_t(i)]);
+        const QColor back = backColor(ys.termset[size_t(i)]);
+        for (int k = 0; k < 16; ++k) {
+            const QColor c(consolePalette[size_t(k)][0], consolePalette[size_t(k)][1], consolePalette[size_t(k)][2]);
+            if (fore.rgb() == c.rgb()) pal[size_t(i)][2] = k;
+        }
+        for (int k = 0; k < 16; ++k) {
+            const QColor c(consolePalette[size_t(k)][0], consolePalette[size_t(k)][1], consolePalette[size_t(k)][2]);
+            if (back.rgb() == c.rgb()) pal[size_t(i)][1] = k;
+        }
+    }
+}

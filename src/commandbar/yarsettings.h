@@ -156,3 +156,7 @@ yarsettings& yarSettings();
 bool yarSettingsLoaded();
 // Tests: deletes the instance so the next use makes a fresh one.
 void unloadYarSettings();
+
+// attrpalette rows 0..3 from the colours of the termset samples: each colour that is one
+// of the sixteen console colours sets its index; any other keeps the entry.
+void deriveAttrPalette();

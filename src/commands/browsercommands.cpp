@@ -3,10 +3,10 @@
 #include "commands/commandtable.h"
 #include "commands/hostcommand.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
 #include "dashboard/dashpanes.h"
 #include "platform/browser/browser.h"
 

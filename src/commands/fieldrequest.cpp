@@ -2,16 +2,16 @@
 // EOT, the letter, then the arguments.
 #include "commands/fieldrequest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "dashboard/dashboard.h"
 #include "interaction/inqlist.h"
+#include "platform/editbox/editbox.h"
 #include "render/render.h"
 #include "screen/forms.h"
-#include "platform/editbox/editbox.h"
 #include "shell/dataform.h"
 
 #include <QTextEdit>

@@ -1,8 +1,8 @@
 // The shared readers of host command tokens.
 #include "commands/hostcommand.h"
 
-#include "app/apperror.h"
-#include "app/vb.h"
+#include "core/apperror.h"
+#include "core/vb.h"
 
 QByteArray commandText(const QByteArray& token, int start) {
     const int length = int(token.size());

@@ -1,7 +1,7 @@
 // The image source chooser.
 #include "commands/loadtype.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Host-named PC paths.
 #include "commands/pcpath.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/text8bit.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
 
 #include <QDir>
 #include <QFileInfo>

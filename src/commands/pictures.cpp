@@ -4,15 +4,15 @@
 // screens until the host removes them.
 #include "commands/pictures.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
 #include "commands/commandtable.h"
 #include "commands/hostcommand.h"
 #include "commands/pcpath.h"
 #include "commands/scanbox.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
 

@@ -3,10 +3,10 @@
 // token too short to have one) runs nothing and leaves the token as it is.
 #include "commands/commands.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
 #include "commands/commandtable.h"
 #include "commands/fieldrequest.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 
 #include <array>
 

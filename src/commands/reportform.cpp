@@ -2,10 +2,10 @@
 #include "commands/reportform.h"
 #include "commands/reports.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/ui.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/ui.h"
 #include "link/linkui.h"
 #include "platform/reportengine/reportengine.h"
 

@@ -1,12 +1,12 @@
 // The scan box and the upload of a chosen or scanned picture.
 #include "commands/scanbox.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/folders.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/folders.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
 #include "hostdb/hostdb.h"
 #include "link/senddata.h"
 #include "platform/scanner/scanner.h"

@@ -1,7 +1,7 @@
 #include "commands/screenpicture.h"
 
-#include "app/apperror.h"
-#include "app/errors.h"
+#include "core/apperror.h"
+#include "core/errors.h"
 #include "shell/kez.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The document window and the host command T that opens it.
 #include "commands/wpform.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
 #include "commands/commandtable.h"
 #include "commands/hostcommand.h"
 #include "commands/pcpath.h"
 #include "commands/wordprocessor.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "platform/editbox/textbox.h"
 
 #include <QCloseEvent>

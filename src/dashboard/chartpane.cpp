@@ -1,12 +1,12 @@
 // The Charts pane: the two chart areas, one shown at a time, with their drill-down
 // buttons and the chart controls the load fills.
-#include "dashboard/dashdata.h"
 #include "dashboard/dashboard.h"
+#include "dashboard/dashdata.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "hostdb/hostdb.h"
 #include "platform/chart/chart.h"
 #include "platform/commandbars/commandbars.h"

@@ -1,13 +1,13 @@
 // The dashboard's part of Dataform's design, and its icons.
 #include "dashboard/dashboard.h"
+#include "dashboard/dashdata.h"
+#include "dashboard/dashinternal.h"
+#include "dashboard/findpane.h"
 #include "dashboard/menupane.h"
 #include "dashboard/shortcuts.h"
-#include "dashboard/findpane.h"
-#include "dashboard/dashinternal.h"
 #include "dashboard/tasks.h"
-#include "dashboard/dashdata.h"
 
-#include "app/controls.h"
+#include "core/controls.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/docking/dockmanager.h"
 #include "platform/reportlist/reportlist.h"

@@ -2,7 +2,7 @@
 // The dashboard's docking panes by id, for every subsystem that opens, closes or
 // selects one. Ids 3 to 5 depend on the layout (dockfindid, docktaskid, dockchartsid
 // in the shared state).
-#include "dashboard/dashboardstate.h"
+#include "core/state/dashboardstate.h"
 
 #include <QByteArray>
 #include <QList>

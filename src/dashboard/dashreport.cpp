@@ -1,8 +1,8 @@
 // Drill-down reports: opened through the report engine and shown in the report window.
 #include "dashboard/dashdata.h"
 
-#include "app/emulmain.h"
 #include "commands/reports.h"
+#include "core/emulmain.h"
 #include "platform/reportengine/reportengine.h"
 #include "shell/dataform.h"
 

@@ -3,11 +3,11 @@
 #include "dashboard/dashinternal.h"
 #include "dashboard/dashpanes.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/ui.h"
-#include "app/vb.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "platform/docking/dockmanager.h"
 #include "shell/dataform.h"
 

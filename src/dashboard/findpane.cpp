@@ -1,16 +1,16 @@
 // The Find and History panes: the host's find answer in dashfindlist, the clicks on
 // found and history entries, Findbar's "Search", and the lists' resize rules.
-#include "dashboard/findpane.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashinternal.h"
 #include "dashboard/dashpanes.h"
+#include "dashboard/findpane.h"
 #include "dashboard/menupane.h"
 
-#include "app/controls.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/controls.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "link/senddata.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/editbox/editbox.h"

@@ -1,14 +1,14 @@
 // The Key Indicators pane: drill-down from a row, the "Settings" command, row height
 // and the list's size.
-#include "dashboard/dashdata.h"
 #include "dashboard/dashboard.h"
+#include "dashboard/dashdata.h"
 #include "dashboard/dashinternal.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "hostdb/hostdb.h"
 #include "link/kezlogin.h"
 #include "link/senddata.h"

@@ -1,19 +1,20 @@
 // The menu pane: DisplayMenuForm fills dashmenu from the host menu lines; a click on
 // an entry or a button of Menubar answers the host's menu.
-#include "dashboard/menupane.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashinternal.h"
+#include "dashboard/menupane.h"
 
-#include "app/config.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
 #include "commandbar/commandchecks.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
 #include "commands/wordprocessor.h"
+#include "core/configvalues.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
 #include "link/kezlogin.h"
 #include "link/senddata.h"
 #include "link/session.h"
@@ -121,7 +122,7 @@ void saveAutoProfile(Operation& op) {
         [&] {
             if (QCheckBox* box = kezLogin().saveuser) box->setChecked(true);
         },
-        [&] { SaveConfig(); },
+        [&] { hook::saveConfig(); },
         [&] {
             const QString target = QCoreApplication::applicationFilePath();
             CreateShortcut(sessionShortcutPath(name), target, QCoreApplication::applicationDirPath(),

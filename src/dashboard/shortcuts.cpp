@@ -2,18 +2,18 @@
 // typed text, the menu pane's star and FKEYBAR's right click; runs, removals, moves and
 // drags. Each action opens one connection with the dashboard's login, binds every value
 // as text and closes it; the list changes first, the table after.
-#include "dashboard/shortcuts.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
+#include "dashboard/dashinternal.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/menupane.h"
-#include "dashboard/dashinternal.h"
+#include "dashboard/shortcuts.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "hostdb/hostdb.h"
 #include "link/senddata.h"
 #include "platform/commandbars/commandbars.h"

@@ -1,9 +1,9 @@
 // Task dates and times, task numbers, statements, records and the calendar export.
 #include "dashboard/tasks.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/text8bit.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
 #include "platform/desktop/desktopshell.h"
 #include "platform/odbc/odbcworker.h"
 #include "platform/reportlist/reportlist.h"

@@ -1,10 +1,10 @@
 // The task editor.
 #include "dashboard/taskedit.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/ui.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
 #include "dashboard/tasks.h"

@@ -1,12 +1,12 @@
 // The Tasks pane: the entry row, new tasks, and the list's clicks (delete, calendar
 // export, the host's task maintenance, the editor).
-#include "dashboard/tasks.h"
 #include "dashboard/dashinternal.h"
+#include "dashboard/tasks.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/ui.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
 #include "dashboard/taskedit.h"

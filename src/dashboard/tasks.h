@@ -2,7 +2,7 @@
 // The operator's tasks (host table TASK_LISTS): date and time texts, the past rule,
 // the sort key, task numbers from the shared counter, the list records, the Tasks
 // pane and the calendar export.
-#include "dashboard/dashboardstate.h"
+#include "core/state/dashboardstate.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,11 +2,11 @@
 // field, the dashboard and find boxes and the grids differ from it where noted.
 #include "interaction/fieldkeys.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "dashboard/dashboard.h"
 #include "interaction/hostdialog.h"
 #include "interaction/hostgridmodel.h"

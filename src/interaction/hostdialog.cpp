@@ -1,6 +1,6 @@
 #include "interaction/hostdialog.h"
 
-#include "app/ui.h"
+#include "core/ui.h"
 #include "platform/termctl/keymap.h"
 
 #include <QKeyEvent>

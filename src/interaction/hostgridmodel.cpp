@@ -1,7 +1,7 @@
 #include "interaction/hostgridmodel.h"
 
-#include "app/emulmain.h"
-#include "app/text8bit.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
 #include "interaction/fieldkeys.h"
 #include "interaction/hostdialog.h"
 #include "link/terminalreceive.h"

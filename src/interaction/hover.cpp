@@ -1,13 +1,13 @@
 // The hover bubble over display labels and the hover colours of dim labels.
 #include "interaction/hover.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/ui.h"
-#include "app/vb.h"
 #include "commandbar/commandchecks.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "interaction/clickreports.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"

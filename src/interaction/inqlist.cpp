@@ -1,9 +1,9 @@
 // The inquiry list panel on the application window and its answers to the host.
 #include "interaction/inqlist.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
 #include "commandbar/widgetcolors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 #include "interaction/hostdialog.h"
 #include "link/senddata.h"
 #include "screen/forms.h"

@@ -1,7 +1,7 @@
 #include "interaction/leavegui.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 #include "dashboard/dashpanes.h"
 #include "interaction/inqlist.h"
 #include "interaction/query.h"

@@ -1,11 +1,11 @@
 // The operator prompt and its answers to the host's code and password prompts.
 #include "interaction/oper.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "interaction/hostdialog.h"
 #include "link/senddata.h"
 

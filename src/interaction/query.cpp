@@ -1,10 +1,10 @@
 // The query dialog and its answers to the host.
 #include "interaction/query.h"
 
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
 #include "commandbar/yarsettings.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "interaction/hostdialog.h"
 #include "link/senddata.h"
 

@@ -1,9 +1,9 @@
 // The text input dialog and its answer to the host.
 #include "interaction/textinput.h"
 
-#include "app/emulmain.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "interaction/hostdialog.h"
 #include "link/senddata.h"
 #include "terminal/terminal.h"

@@ -1,8 +1,8 @@
 // The host help window and its answers.
 #include "interaction/yarhelp.h"
 
-#include "app/errors.h"
-#include "app/ui.h"
+#include "core/errors.h"
+#include "core/ui.h"
 #include "interaction/hostdialog.h"
 #include "link/senddata.h"
 

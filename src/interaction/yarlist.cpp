@@ -1,10 +1,10 @@
 // The pick list window and its answers to the host.
 #include "interaction/yarlist.h"
 
-#include "app/emulmain.h"
-#include "app/ui.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
 #include "interaction/hostdialog.h"
 #include "link/senddata.h"
 #include "screen/forms.h"

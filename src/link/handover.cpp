@@ -8,10 +8,10 @@
 // handed over, so each search remembers where it got to and reads only new bytes.
 #include "link/handover.h"
 
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/vb.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/vb.h"
 #include "link/receiveroad.h"
 #include "link/session.h"
 #include "link/terminalreceive.h"

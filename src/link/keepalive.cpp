@@ -1,9 +1,9 @@
 #include "link/keepalive.h"
 
-#include "app/config.h"
-#include "app/emulmain.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/configvalues.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"
 #include "link/senddata.h"

@@ -2,14 +2,15 @@
 // filling from the settings, its checks and OK.
 #include "link/kezlogin.h"
 
-#include "app/config.h"
-#include "app/controls.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/settings.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/configvalues.h"
+#include "core/controls.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/prompter.h"
+#include "core/settings.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "link/keepalive.h"
 #include "link/linkui.h"
 #include "link/quicklogin.h"
@@ -138,7 +139,7 @@ QString setting(const QString& name) { return ReadConfigValue(name).toString(); 
 QString storedPassword(const QString& name) {
     QString value;
     Operation op(QStringLiteral("Form_Load"));
-    op.step([&] { value = ReadStoredPassword(name); });
+    op.step([&] { value = hook::readStoredPassword(name); });
     return value;
 }
 

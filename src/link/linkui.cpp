@@ -1,14 +1,14 @@
 #include "link/linkui.h"
 
-#include "app/controls.h"
-#include "app/emulmain.h"
 #include "commandbar/commandchecks.h"
+#include "core/controls.h"
+#include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/sessionpane.h"
 #include "link/kezlogin.h"
 #include "link/session.h"
-#include "shell/kez.h"
 #include "platform/commandbars/commandbars.h"
+#include "shell/kez.h"
 
 #include <QApplication>
 #include <QDockWidget>

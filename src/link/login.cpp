@@ -1,11 +1,11 @@
 // Opening the host link and the login start without a form.
 #include "link/login.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
 #include "dashboard/dashpanes.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"

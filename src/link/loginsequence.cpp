@@ -1,10 +1,10 @@
 // The scripted login: answers the host's login prompts from the boxes of KezLogin.
 #include "link/loginsequence.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"
 #include "link/quicklogin.h"

@@ -1,5 +1,5 @@
 // Picktext: the token cutter of the receive road.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/receiveroad.h"
 #include "terminal/terminal.h"
 

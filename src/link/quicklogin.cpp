@@ -2,13 +2,14 @@
 // rest comes from KezLogin.
 #include "link/quicklogin.h"
 
-#include "app/config.h"
-#include "app/controls.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
+#include "core/configvalues.h"
+#include "core/controls.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/hooks.h"
+#include "core/prompter.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"
 #include "link/login.h"
@@ -106,7 +107,7 @@ void QuickLogin::cmdok_Click() {
     linkui::setStatusMessage(QStringLiteral("Logging on to the Kez Server ..."));
     DoEvents();
     if (Remember->isChecked()) {
-        SaveConfig();
+        hook::saveConfig();
         MsgBox(QStringLiteral("Configuration ") + e.profilename + QStringLiteral(" has been saved."), vbOKOnly);
         Remember->setChecked(false);
     }

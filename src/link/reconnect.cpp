@@ -1,9 +1,9 @@
 // Reconnecting (a new session object and the screens set up again) and the program's end.
 #include "link/reconnect.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/ui.h"
 #include "dashboard/dashboard.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"

@@ -1,12 +1,12 @@
 // senddata and senddatareq: the only ways anything reaches the host.
 #include "link/senddata.h"
 
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/vb.h"
 #include "commandbar/yarsettings.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/vb.h"
 #include "link/keepalive.h"
 #include "link/linkui.h"
 #include "link/login.h"

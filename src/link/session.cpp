@@ -1,10 +1,10 @@
 // The session table and the operations the rest of the system uses on the link.
 #include "link/session.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/settings.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/settings.h"
 #include "link/handover.h"
 #include "link/keepalive.h"
 #include "link/linkui.h"
@@ -12,8 +12,8 @@
 #include "platform/keyring/keyring.h"
 #include "platform/session/hostsession.h"
 
-#include "app/debuglog.h"
-#include "app/folders.h"
+#include "core/debuglog.h"
+#include "core/folders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,12 @@
 // Saved-session shortcuts as freedesktop desktop entries.
 #include "link/shortcuts.h"
 
-#include "app/config.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/folders.h"
-#include "app/prompter.h"
+#include "core/configvalues.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/folders.h"
+#include "core/hooks.h"
+#include "core/prompter.h"
 #include "link/linkui.h"
 
 #include <QCoreApplication>
@@ -98,7 +99,7 @@ void menu_savesession() {
         return;
     }
     if (!op.step([&] { emul().profilename = name; })) return;
-    if (!op.step([] { SaveConfig(); })) return;
+    if (!op.step([] { hook::saveConfig(); })) return;
     if (!op.step([&] {
             const QString target = QCoreApplication::applicationFilePath();
             CreateShortcut(sessionShortcutPath(name), target, QFileInfo(target).absolutePath(), u' ' + name, target, 0, 5);

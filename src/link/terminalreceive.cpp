@@ -8,11 +8,11 @@
 // dropped once when the call ends, so a long buffer is never copied per token.
 #include "link/terminalreceive.h"
 
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "link/hostsessions.h"
 #include "link/linkui.h"
 #include "link/loginsequence.h"

@@ -2,12 +2,12 @@
 // the pane size) or LOOKUP.LAYOUT.SAVE012, over a host session of the save's own style.
 #include "lookups/layoutsave.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "hostdb/hostdb.h"
 #include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"

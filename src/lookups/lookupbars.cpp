@@ -3,12 +3,12 @@
 // box and the price toggle.
 #include "lookups/lookupbars.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
 #include "dashboard/dashpanes.h"
 #include "link/linkui.h"
 #include "lookups/custlookup.h"

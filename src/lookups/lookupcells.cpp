@@ -1,7 +1,7 @@
 #include "lookups/lookupcells.h"
 
-#include "app/apperror.h"
-#include "app/vb.h"
+#include "core/apperror.h"
+#include "core/vb.h"
 
 #include <QDate>
 #include <QLocale>

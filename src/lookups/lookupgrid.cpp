@@ -1,7 +1,7 @@
 #include "lookups/lookupgrid.h"
 
-#include "app/apperror.h"
-#include "app/text8bit.h"
+#include "core/apperror.h"
+#include "core/text8bit.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/reportlist/reportlist.h"
 #include "platform/uniobjects/uniobjects.h"

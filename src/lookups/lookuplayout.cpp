@@ -1,10 +1,10 @@
 #include "lookups/lookuplayout.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
-#include "app/vb.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
+#include "core/vb.h"
 #include "hostdb/hostdb.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "lookups/lookuprecordset.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/text8bit.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "lookups/lookupsort.h"
 
-#include "app/apperror.h"
-#include "app/text8bit.h"
+#include "core/apperror.h"
+#include "core/text8bit.h"
 #include "lookups/lookupcells.h"
 #include "lookups/lookupfilter.h"
 

@@ -2,12 +2,12 @@
 // (typed cells, newest sale first), its row filter, drawing and picks.
 #include "lookups/saleslookup.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
 #include "link/senddata.h"
 #include "lookups/lookupgrid.h"
 #include "lookups/lookuplayout.h"

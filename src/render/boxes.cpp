@@ -1,8 +1,8 @@
 // Boxes: the line-drawing characters of a slot's graphics grid form rectangles, which are
 // recorded in the screen model and shown (the first 50) as shapes behind the labels.
-#include "app/emulmain.h"
-#include "app/errors.h"
 #include "commandbar/widgetcolors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 #include "render/render.h"
 #include "render/render_p.h"
 #include "screen/forms.h"

@@ -1,7 +1,7 @@
 // The link and image buttons of a display item: member i of LINKBUTTON and IMAGEBUTTON
 // belongs to the item whose label has index i.
-#include "app/emulmain.h"
-#include "app/errors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 #include "render/indexbook.h"
 #include "render/render_p.h"
 #include "screen/forms.h"

@@ -1,7 +1,7 @@
 // Taking a host screen off the application window: ClearDataform hides the controls,
 // ClearDataScreen empties the current slot's lists and counts.
-#include "app/emulmain.h"
-#include "app/errors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 #include "render/render.h"
 #include "screen/forms.h"
 #include "screen/screen.h"

@@ -1,18 +1,18 @@
 // Display items: each normal-video text run of a slot becomes a label of the
 // normaldisplay pool, or a shown grid of the igrid pool, with its link and image buttons.
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "render/indexbook.h"
 #include "render/render_p.h"
 #include "screen/forms.h"
 #include "screen/screen.h"
 #include "shell/dataform.h"
-#include "app/ui.h"
-#include "app/vb.h"
 
 #include <QAbstractItemView>
 #include <QLabel>

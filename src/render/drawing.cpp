@@ -1,10 +1,10 @@
 // The frame of a host screen's drawing: DisplayDataForm (the full drawing, or the
 // in-place update when the slot is the one on show) and the spare-control pass.
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
 #include "render/indexbook.h"

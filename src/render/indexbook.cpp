@@ -1,7 +1,7 @@
 #include "render/indexbook.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
 
 namespace {
 void checkSlot(int slot) {

@@ -1,18 +1,18 @@
 // The input field the host's field request asks for: placed by kind, widened over a
 // display label at its place, and the drawing's completion (caption, panes, error panel,
 // grids, popup frame, the field of the kind enabled and focused, the others parked).
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "dashboard/dashpanes.h"
 #include "link/session.h"
+#include "platform/editbox/editbox.h"
 #include "render/render.h"
 #include "render/render_p.h"
 #include "screen/forms.h"
 #include "screen/screen.h"
-#include "platform/editbox/editbox.h"
 #include "shell/dataform.h"
 
 #include <QFontMetricsF>

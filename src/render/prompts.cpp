@@ -1,11 +1,11 @@
 // Input-field prompts: the dim items of a slot become labels of the dimdisplay pool
 // (or show the host grid they name).
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "render/indexbook.h"
 #include "render/render_p.h"
 #include "screen/forms.h"

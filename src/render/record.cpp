@@ -1,11 +1,11 @@
 // Cutting ScreenItem records for drawing, and the helpers the phases share.
 #include "render/render_p.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/vb.h"
 #include "commandbar/widgetcolors.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/vb.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
 

@@ -1,9 +1,9 @@
 // Reverse items: reverse-video text runs of a slot become read-only flat edit boxes of
 // the reversedisplay pool, one row high, at the item's own column and row.
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "render/indexbook.h"
 #include "render/render_p.h"
 #include "screen/forms.h"

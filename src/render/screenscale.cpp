@@ -1,8 +1,8 @@
 // The host screen at the scale in force: every control placed in the application
 // window's cells follows the window's size, and the text controls take the font step at
 // which each shown one shows its whole text in the columns the host gave it.
-#include "app/emulmain.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
 #include "platform/editbox/editbox.h"
 #include "render/render.h"
 #include "screen/forms.h"

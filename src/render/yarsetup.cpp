@@ -1,13 +1,12 @@
 // The display set-up: terminal rows, the host screen's character cell, the colours and
 // fonts of the host-screen controls from the settings form's samples, the terminal's
 // attribute palette, font and size, and the pick lists' fonts.
-#include "app/config.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/ui.h"
-#include "app/vb.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "interaction/inqlist.h"
 #include "interaction/yarlist.h"
 #include "platform/termctl/termwind.h"

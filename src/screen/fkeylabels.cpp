@@ -1,9 +1,9 @@
 // Function-key labels on Dataform's command bars FKEYBAR.
 #include "screen/screen.h"
 
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "platform/commandbars/commandbars.h"
 #include "screen/forms.h"
 

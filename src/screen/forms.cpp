@@ -1,7 +1,7 @@
 #include "screen/forms.h"
 
-#include "app/controls.h"
-#include "app/emulmain.h"
+#include "core/controls.h"
+#include "core/emulmain.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"
 

@@ -1,8 +1,8 @@
 // Line-drawing capture: box-drawing characters of host text go to the graphics grid.
 #include "screen/screen.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 
 namespace {
 bool isMarkup(char c) { return c == '{' || c == '|' || c == '}'; }

@@ -1,7 +1,7 @@
 // Taking the host-screen input fields out of use between screens.
 #include "screen/screen.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "screen/forms.h"
 
 #include <QWidget>

@@ -2,13 +2,13 @@
 // input field (FillInqList).
 #include "screen/screen.h"
 
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
-#include "app/vb.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "interaction/inqlist.h"
 #include "interaction/yarlist.h"
 #include "screen/forms.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Host screen protocol and screen model: the GUI-mode parser, the item stores of the
 // 53 screen slots, the screen cache, line-drawing capture, pick lists and function-key
-// labels. The model itself is plain data in the shared state block (app/appstate.h,
-// screen/screenstate.h); the windows it fills are reached by name.
+// labels. The model itself is plain data in the shared state block (core/state/appstate.h,
+// core/state/screenstate.h); the windows it fills are reached by name.
 #include <QByteArray>
 #include <QList>
 

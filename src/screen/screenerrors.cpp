@@ -1,6 +1,6 @@
 #include "screen/screenerrors.h"
 
-#include "app/prompter.h"
+#include "core/prompter.h"
 
 Recovery reportFailure(const QString& operation, const AppError& error, const ErrorDetail& detail) {
     switch (ErrorEval(operation, error.number, error.description, detail)) {

@@ -2,18 +2,18 @@
 // (screencheck, FindScreenNumber, ScreenWipe) and the bounds on what a slot may hold.
 #include "screen/screen.h"
 
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
-#include "link/senddata.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "link/linkui.h"
+#include "link/senddata.h"
 #include "link/session.h"
+#include "link/terminalreceive.h"
 #include "render/render.h"
 #include "screen/forms.h"
 #include "screen/screenerrors.h"
-#include "link/terminalreceive.h"
 #include "screen/screenlimits.h"
 
 #include <QSet>

@@ -1,9 +1,9 @@
 // The common look of the dialogs' main buttons, and the about box's filling.
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/timinglog.h"
 #include "commandbar/yarsettings.h"
 #include "commands/loadtype.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
 #include "dashboard/taskedit.h"
 #include "hostdb/hostdb.h"
 #include "interaction/oper.h"
@@ -11,6 +11,7 @@
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
 #include "shell/dataform.h"
+#include "shell/sqllogpane.h"
 #include "shell/yarabout.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "shell/controlpool.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 
 #include <QWidget>
 

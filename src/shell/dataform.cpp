@@ -1,24 +1,24 @@
 #include "shell/dataform.h"
 
-#include "app/apperror.h"
-#include "app/config.h"
-#include "app/controls.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/settings.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
-#include "app/vb.h"
 #include "commandbar/commandchecks.h"
 #include "commandbar/loadmenubars.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
 #include "commands/scanbox.h"
-#include "dashboard/dashboard.h"
-#include "platform/reportlist/reportlist.h"
-#include "hostdb/hostdb.h"
 #include "commands/wordprocessor.h"
+#include "core/apperror.h"
+#include "core/configvalues.h"
+#include "core/controls.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/hooks.h"
+#include "core/settings.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
+#include "core/vb.h"
+#include "dashboard/dashboard.h"
+#include "hostdb/hostdb.h"
 #include "interaction/clickreports.h"
 #include "interaction/fieldkeys.h"
 #include "interaction/hostgridmodel.h"
@@ -26,12 +26,14 @@
 #include "platform/commandbars/commandbars.h"
 #include "platform/docking/dockmanager.h"
 #include "platform/editbox/editbox.h"
+#include "platform/reportlist/reportlist.h"
 #include "platform/scanner/scanner.h"
 #include "platform/spell/spellchecker.h"
 #include "platform/termctl/termwind.h"
 #include "screen/forms.h"
 #include "shell/barlayouts.h"
 #include "shell/kez.h"
+#include "shell/sqllogpane.h"
 #include "terminal/termwind.h"
 
 #include <QCheckBox>
@@ -486,7 +488,7 @@ void Dataform::Form_Load() {
         }))
         return;
     if (!op.step([&] {
-            const QString stored = ReadStoredPassword(QLatin1String(OdbcPasswordValue));
+            const QString stored = hook::readStoredPassword(QLatin1String(OdbcPasswordValue));
             e.odbcpassword = !e.autousername.isEmpty() ? e.autopassword : stored;
         }))
         return;

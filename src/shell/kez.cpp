@@ -1,8 +1,8 @@
 #include "shell/kez.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/ui.h"
 #include "hostdb/hostdb.h"
 #include "link/login.h"
 #include "platform/commandbars/commandbars.h"

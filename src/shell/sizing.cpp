@@ -3,13 +3,13 @@
 // their size from the pane that holds them: the application window keeps the host
 // screen's scale in its pane's size, and the terminal takes the font at which it shows
 // every column and row in its pane.
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/ui.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/ui.h"
+#include "platform/termctl/termwind.h"
 #include "render/render.h"
 #include "shell/dataform.h"
-#include "platform/termctl/termwind.h"
 #include "shell/kez.h"
 
 #include <QDockWidget>

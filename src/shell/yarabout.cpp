@@ -1,6 +1,6 @@
 #include "shell/yarabout.h"
 
-#include "app/ui.h"
+#include "core/ui.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 

@@ -1,6 +1,6 @@
 // Opening a path or address that the host names (ESC STX "<"), by the desktop shell's
 // one rule for host-named targets: web and mail addresses and plain existing files only.
-#include "app/debuglog.h"
+#include "core/debuglog.h"
 #include "platform/desktop/desktopshell.h"
 #include "terminal/terminal.h"
 

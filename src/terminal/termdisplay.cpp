@@ -1,9 +1,9 @@
 // The terminal control's single instance, writing and reading it, and the video
 // attributes.
-#include "app/controls.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
+#include "core/controls.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
 #include "platform/termctl/termwind.h"
 #include "screen/screen.h"
 #include "terminal/terminal.h"

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QFont>
 
-#include "app/ui.h"
+#include "core/ui.h"
 
 class QWidget;
 struct FontSpec;

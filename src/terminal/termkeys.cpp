@@ -1,9 +1,9 @@
 // The terminal's keys: the Wyse 60 key codes of the key-down event, the characters of
 // the key-press event, and the function-key strings.
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/text8bit.h"
-#include "app/vb.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/text8bit.h"
+#include "core/vb.h"
 #include "interaction/fieldkeys.h"
 #include "link/linkui.h"
 #include "link/senddata.h"

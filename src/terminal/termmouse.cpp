@@ -1,6 +1,6 @@
 // The terminal's mouse: the right-button selection and the click reports.
-#include "app/emulmain.h"
-#include "app/errors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 #include "link/senddata.h"
 #include "platform/termctl/termwind.h"
 #include "terminal/terminal.h"

@@ -1,8 +1,8 @@
 // Pass-through printing: the capture of host output and the raw print job.
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/prompter.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/prompter.h"
 #include "link/bytescan.h"
 #include "link/terminalreceive.h"
 #include "platform/printer/rawprint.h"

@@ -2,8 +2,8 @@
 // A QorbinTest whose home, documents and temporary folders lie in the test's scratch
 // folder, with a fixed clock for the debug log and a recording opener in place of the
 // desktop's.
-#include "app/debuglog.h"
-#include "app/emulmain.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
 #include "platform/desktop/desktopshell.h"
 #include "support/fixtures.h"
 

@@ -1,9 +1,9 @@
 // The unattended set-up file: items, keys, quoting, the last item winning, ENCRYPT,
 // and when the file is read at all.
-#include "app/apperror.h"
 #include "app/autosetup.h"
 #include "app/config.h"
-#include "app/emulmain.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
 #include "support/fixtures.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Base64 of 8-bit text and bytes, and its failures.
-#include "app/base64.h"
-#include "app/errors.h"
+#include "core/base64.h"
+#include "core/errors.h"
 #include "support/fixtures.h"
 
 class Base64 : public QorbinTest {};

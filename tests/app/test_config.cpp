@@ -1,11 +1,11 @@
 // The settings catalogue: what SaveConfig writes (order, types, conditional rows), the
 // write check, the defaults of a fresh machine, and LoadConfig's terminal styles.
-#include "app/apperror.h"
 #include "app/config.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
 #include "platform/commandbars/commandbars.h"

@@ -1,9 +1,9 @@
 // The debug log: opening at start-up, trimming, switching on and off, showing it.
-#include "app/apperror.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "app_env.h"
+#include "core/apperror.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 
 #include <QFileInfo>
 

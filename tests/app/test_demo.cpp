@@ -1,8 +1,8 @@
 // scripts/demo's profiles take the program to the host's login prompt without a question;
 // the dashboard demo's operator has a whole dashboard; the terminal demo reads clicks as
 // clicks; the about box shows the demo host's database and release.
-#include "app/emulmain.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
 #include "dashboard/dashpanes.h"

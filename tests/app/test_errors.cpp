@@ -1,9 +1,9 @@
 // The error reporter and the step runner.
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/settings.h"
 #include "app_env.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/settings.h"
 #include "link/reconnect.h"
 
 #include <stdexcept>

@@ -1,8 +1,8 @@
 // Working folders, machine identity and file-name cleaning.
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/folders.h"
 #include "app_env.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/folders.h"
 #include "link/reconnect.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The small text, number, 8-bit and geometry helpers.
-#include "app/apperror.h"
-#include "app/text8bit.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/apperror.h"
+#include "core/text8bit.h"
+#include "core/ui.h"
+#include "core/vb.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -2,9 +2,9 @@
 // a private D-Bus session with its own gnome-keyring-daemon (fresh HOME), and once with
 // no session bus at all; the KeyringChild tests do the work there.
 #include "app/config.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/kezlogin.h"
 #include "platform/keyring/keyring.h"
 #include "support/fixtures.h"

@@ -1,7 +1,7 @@
 // The settings store: one file under QORBIN_CONFIG_DIR with the registry's rules.
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "support/fixtures.h"
 
 #include <QDir>

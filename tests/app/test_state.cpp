@@ -1,5 +1,5 @@
 // Start-up values of the shared state block.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "support/fixtures.h"
 
 #include <QRegularExpression>

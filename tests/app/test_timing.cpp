@@ -1,10 +1,11 @@
 // The timing log pane: lines, timing.txt, its host record name, the pane's text box.
-#include "app/emulmain.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
 #include "platform/desktop/desktopshell.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
+#include "shell/sqllogpane.h"
 #include "support/shellfixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The version check against a folder and against a web server on loopback.
-#include "app/emulmain.h"
 #include "app/versioncheck.h"
+#include "core/emulmain.h"
 #include "platform/desktop/desktopshell.h"
 #include "shell/kez.h"
 #include "support/shellfixture.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The real Dataform with its FKEYBAR, session 1 over Telnet to a socket of the test that
 // plays the host, and helpers to click the bar's controls.
-#include "app/emulmain.h"
 #include "commandbar/fkeybar.h"
+#include "core/emulmain.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"

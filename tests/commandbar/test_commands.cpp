@@ -7,15 +7,16 @@
 #include "commandbar/yarsettings.h"
 #include "commands/wordprocessor.h"
 #include "dashboard/dashpanes.h"
-#include "platform/docking/dockmanager.h"
 #include "link/kezlogin.h"
 #include "platform/desktop/desktopshell.h"
+#include "platform/docking/dockmanager.h"
 #include <QLineEdit>
 #include <QMainWindow>
+#include "core/timinglog.h"
 #include "platform/printer/rawprint.h"
 #include "platform/termctl/termwind.h"
 #include "shell/kez.h"
-#include "app/timinglog.h"
+#include "shell/sqllogpane.h"
 #include "tests/terminal/cups_scheduler.h"
 
 #include <QApplication>

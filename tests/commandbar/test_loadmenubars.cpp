@@ -1,8 +1,8 @@
 // LoadMenuBars through the test host's gateway: the records of SCREEN.MENU.XML per
 // operator and "Show Top Menu", the program's files when the host has none, and a
 // refused host layout that leaves the bar as it was.
-#include "app/emulmain.h"
 #include "commandbar/loadmenubars.h"
+#include "core/emulmain.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"

@@ -1,12 +1,12 @@
 // The settings form: theme radios, pane choices, colour buttons, skins, OK and Cancel,
 // and a save-then-start round trip.
 #include "app/config.h"
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/kezlogin.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"

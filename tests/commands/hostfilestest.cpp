@@ -1,6 +1,6 @@
 #include "hostfilestest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "hostdb_fixture.h"
 #include "link/kezlogin.h"
 #include "platform/desktop/desktopshell.h"

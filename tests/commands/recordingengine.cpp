@@ -1,6 +1,6 @@
 #include "recordingengine.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 
 #include <QDate>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The browser command B on the real browser engine.
 #include "commandtest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "platform/browser/browser.h"
 

@@ -1,8 +1,8 @@
 // Window capture into a bitmap file, and the fit of a picture on a printed page.
 #include "commandtest.h"
 
-#include "app/emulmain.h"
 #include "commands/screenpicture.h"
+#include "core/emulmain.h"
 #include "shell/kez.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The host dialogs and lists: I query dialog, K find list, L pick lists, M text input.
 #include "commandtest.h"
 
-#include "app/emulmain.h"
-#include "app/ui.h"
-#include "app/vb.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
+#include "core/vb.h"
 #include "dashboard/dashpanes.h"
 #include "interaction/inqlist.h"
 #include "interaction/query.h"

@@ -2,7 +2,7 @@
 // checks every reply byte; the commands run through the real receive road onto
 // Dataform. Message boxes are answered by the scripted prompter, modal windows through
 // their named buttons.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "hostdb_fixture.h"
 #include "interaction/inqlist.h"

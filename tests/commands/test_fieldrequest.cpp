@@ -1,8 +1,8 @@
 // The field request: N sets the value, sizes and option; W fixes the kind and place,
 // hands the value to the input control and draws.
-#include "app/emulmain.h"
-#include "app/prompter.h"
 #include "commands/commands.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
 #include "link/reconnect.h"
 #include "platform/editbox/editbox.h"
 #include "shell/dataform.h"

@@ -1,9 +1,9 @@
 // The pure readers of command tokens and the host-named path rule.
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/text8bit.h"
 #include "commands/hostcommand.h"
 #include "commands/pcpath.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
 #include "platform/browser/browser.h"
 #include "support/fixtures.h"
 

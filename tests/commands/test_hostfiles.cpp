@@ -2,8 +2,8 @@
 // picture the operator chose, read back from the test host's archive.
 #include "hostfilestest.h"
 
-#include "app/debuglog.h"
-#include "app/emulmain.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 

@@ -1,7 +1,7 @@
 // The lookup command X: search boxes, lookup modes and panes.
 #include "commandtest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/docking/dockmanager.h"

@@ -1,8 +1,8 @@
 // The context help box (C), the error panel (E) and the help window (H).
 #include "commandtest.h"
 
-#include "app/emulmain.h"
 #include "commandbar/widgetcolors.h"
+#include "core/emulmain.h"
 #include "interaction/yarhelp.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"

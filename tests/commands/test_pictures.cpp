@@ -1,9 +1,9 @@
 // P: picture files over the host screen.
 #include "commandtest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
 #include "commands/pictures.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"
 

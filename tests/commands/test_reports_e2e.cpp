@@ -2,10 +2,10 @@
 // run through the real receive road with this build's report engine. Nothing may be
 // printed, exported or uploaded; the operator is told so in OK boxes, and the
 // preview opens the report window, which says why it shows no report.
-#include "app/emulmain.h"
-#include "app/text8bit.h"
 #include "commands/reportform.h"
 #include "commands/reports.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
 #include "hostdb_fixture.h"
 #include "link/kezlogin.h"
 #include "link/receiveroad.h"

@@ -2,10 +2,10 @@
 // and a scan uploaded to the test host.
 #include "hostfilestest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
 #include "commands/loadtype.h"
 #include "commands/scanbox.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
 #include "platform/scanner/scanner.h"
 #include "qorbin_sourcedir.h"
 #include "shell/dataform.h"

@@ -1,9 +1,9 @@
 // The dispatch and the screen and mode commands.
 #include "commandtest.h"
 
-#include "app/emulmain.h"
 #include "commands/commands.h"
 #include "commands/commandtable.h"
+#include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "link/login.h"
 

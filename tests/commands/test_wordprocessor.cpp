@@ -2,9 +2,9 @@
 // editor, and the spell check on real Hunspell dictionaries.
 #include "commandtest.h"
 
-#include "app/emulmain.h"
 #include "commandbar/commandchecks.h"
 #include "commands/wordprocessor.h"
+#include "core/emulmain.h"
 #include "interaction/inqlist.h"
 #include "platform/spell/spellchecker.h"
 #include "shell/dataform.h"

@@ -2,9 +2,9 @@
 // until the operator works in it, and text files read and written back.
 #include "commandtest.h"
 
-#include "app/emulmain.h"
-#include "app/ui.h"
 #include "commands/wpform.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
 #include "platform/editbox/textbox.h"
 
 #include <QFile>

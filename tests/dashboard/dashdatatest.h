@@ -4,8 +4,8 @@
 // loaded, the dashboard on.
 #include "dashtest.h"
 
-#include "app/emulmain.h"
-#include "app/timinglog.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashdata.h"
 #include "link/kezlogin.h"

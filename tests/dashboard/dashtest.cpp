@@ -1,8 +1,8 @@
 #include "dashtest.h"
 
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "platform/docking/dockmanager.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"

@@ -5,10 +5,10 @@
 // runs in a child of this test program on its own X server (xvfb-run).
 #include "support/hostscenario.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/settings.h"
 #include "dashboard/dashpanes.h"
 #include "platform/docking/dockmanager.h"
 #include "shell/dataform.h"

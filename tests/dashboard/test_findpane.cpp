@@ -2,8 +2,8 @@
 // pick guard, Findbar's "Search", and the lists' resize rules.
 #include "dashtest.h"
 
-#include "app/emulmain.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/findpane.h"
 #include "platform/commandbars/commandbars.h"

@@ -3,7 +3,7 @@
 #include "dashtest.h"
 
 #include "app/config.h"
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
 #include "platform/docking/dockmanager.h"

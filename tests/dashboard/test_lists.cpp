@@ -2,9 +2,9 @@
 // set-up; the list control itself (shown rows, hit test, reordering).
 #include "dashtest.h"
 
-#include "app/ui.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/ui.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashinternal.h"
 #include "platform/commandbars/commandbars.h"

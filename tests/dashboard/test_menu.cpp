@@ -1,8 +1,8 @@
 // The menu pane: host menu lines as rows, and the bytes each click and bar button sends.
 #include "dashtest.h"
 
-#include "app/emulmain.h"
 #include "commandbar/commandchecks.h"
+#include "core/emulmain.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/menupane.h"
 #include "link/kezlogin.h"

@@ -1,7 +1,7 @@
 // Showing and hiding the dashboard, the focus timers, the pane actions and the reset.
 #include "dashtest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
 #include "platform/docking/dockmanager.h"

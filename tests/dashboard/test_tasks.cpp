@@ -2,9 +2,9 @@
 // SQLite database behind a file DSN (the real driver manager and SQLite ODBC driver).
 #include "dashtest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/ui.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/taskedit.h"

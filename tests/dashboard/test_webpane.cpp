@@ -2,9 +2,9 @@
 // page in the browser engine raising events that reach the test host's event log.
 #include "dashtest.h"
 
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/webpane.h"
 #include "hostdb/hostdb.h"

@@ -6,8 +6,8 @@
 #include "support/fixtures.h"
 #include "support/hostscenario.h"
 
-#include "app/emulmain.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 

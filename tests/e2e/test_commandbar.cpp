@@ -5,11 +5,11 @@
 //
 // With QORBIN_COMMANDBAR_SHOT set (the Xvfb run of test_commandbar_screenshot.cpp) the
 // main window with the SALES bar is also photographed into that file.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
+#include "dashboard/dashpanes.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"
 #include "link/session.h"
-#include "dashboard/dashpanes.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/termctl/termwind.h"
 #include "shell/dataform.h"

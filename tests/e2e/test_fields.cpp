@@ -2,17 +2,17 @@
 // draws each field request and the test presses the operator's keys in the field, the
 // date calendar, the inquiry list, a grid cell and the find box. The host expects each
 // answer byte for byte, so a stray or doubled answer fails its next step.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "interaction/inqlist.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/editbox/editbox.h"
+#include "qorbin_sourcedir.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/hostscenario.h"
 #include "terminal/terminal.h"
-#include "qorbin_sourcedir.h"
 
 #include <QFile>
 #include <QListWidget>

@@ -7,8 +7,8 @@
 //
 // With QORBIN_GUI_DEMO_SHOT set (the Xvfb run of test_gui_demo_screenshot.cpp) the
 // inquiry with its grid is also photographed into that file.
-#include "app/emulmain.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
 #include "e2e/guidemohost.h"
 #include "interaction/hostgridmodel.h"
 #include "interaction/yarlist.h"

@@ -4,10 +4,10 @@
 //
 // With QORBIN_DIALOG_SHOTS set to a folder (the Xvfb run of the screenshot test) the
 // host's windows and the application window with the image panel are photographed there.
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "commands/loadtype.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "interaction/clickreports.h"
 #include "interaction/oper.h"
 #include "interaction/query.h"

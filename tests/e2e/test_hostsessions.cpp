@@ -2,13 +2,13 @@
 // Telnet, the session manager comes up with the operator's sessions from the host
 // database (GET.SESSIONS), and the operator resumes one, ends one and starts a new one;
 // the host's scenario checks every byte the front end sends.
-#include "app/emulmain.h"
-#include "app/timinglog.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
 #include "dashboard/sessionpane.h"
 #include "link/hostsessions.h"
-#include "platform/reportlist/reportlist.h"
 #include "link/kezlogin.h"
 #include "link/session.h"
+#include "platform/reportlist/reportlist.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"

@@ -3,8 +3,8 @@
 // the password box emptied) and without a form (AutoLogin): over SSH, where the link
 // logs the user in and the scripted login starts at the account stage, and in the NONE
 // style over Telnet, which starts terminal-only.
-#include "app/emulmain.h"
-#include "app/timinglog.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
 #include "link/kezlogin.h"
 #include "link/login.h"
 #include "link/quicklogin.h"

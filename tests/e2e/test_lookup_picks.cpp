@@ -9,10 +9,10 @@
 // own X server.
 #include "lookupchild.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/settings.h"
 #include "dashboard/dashpanes.h"
 #include "platform/docking/dockmanager.h"
 #include "platform/reportlist/reportlist.h"

@@ -5,10 +5,10 @@
 // The floated pane with its bar and grid is photographed (tests/artifacts/lookup-bar.png).
 #include "lookupchild.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/settings.h"
 #include "dashboard/dashpanes.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/docking/dockmanager.h"

@@ -1,7 +1,7 @@
 // The host drops the link after a login in the NONE style over Telnet; the operator's OK
 // on the settings form reconnects: a new session entry, the screens set up again, and
 // the scripted login runs again from the account stage.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/kezlogin.h"
 #include "link/quicklogin.h"
 #include "link/session.h"

@@ -5,13 +5,13 @@
 //
 // With QORBIN_RENDER_SHOT set (the Xvfb run of test_render_screenshot.cpp) the
 // application window is photographed into that file after the first screen.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "interaction/hostgridmodel.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"
 #include "link/session.h"
-#include "screen/forms.h"
 #include "platform/editbox/editbox.h"
+#include "screen/forms.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/hostscenario.h"

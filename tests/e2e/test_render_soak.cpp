@@ -10,8 +10,8 @@
 // where the screens of the first cycles are photographed (under a real X server; with
 // QORBIN_SOAK_FILL the window first fills the screen; with QORBIN_SOAK_PANES the
 // dashboard's panes stay open beside the application pane).
-#include "app/emulmain.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
 #include "e2e/guidemohost.h"
 #include "screen/forms.h"
 #include "shell/dataform.h"

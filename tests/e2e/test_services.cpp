@@ -3,10 +3,10 @@
 // test checks what reached the desktop (through the opener hook), reads each upload back
 // from the account folder, and looks at the capture and the pictures. Under X11 (the
 // Xvfb run below) a capture is the size of Kez's frame.
-#include "app/emulmain.h"
 #include "commands/commands.h"
 #include "commands/loadtype.h"
 #include "commands/scanbox.h"
+#include "core/emulmain.h"
 #include "link/kezlogin.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"

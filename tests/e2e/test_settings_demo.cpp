@@ -6,11 +6,11 @@
 // from the X server's screen with its Advanced panel open, once per theme, into that
 // folder.
 #include "app/config.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/kezlogin.h"
 #include "link/session.h"
 #include "shell/dataform.h"

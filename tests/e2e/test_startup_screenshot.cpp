@@ -2,13 +2,13 @@
 // Dataform and the quick login. The test runs the start-up in a child of this test
 // program on the X server (checking the named windows), then starts the qorbin binary
 // itself there and saves a screenshot of it as tests/artifacts/startup.png.
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/settings.h"
 #include "link/quicklogin.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "app/prompter.h"
 #include "support/hostscenario.h"
 
 #include <QDir>

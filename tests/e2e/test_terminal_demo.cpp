@@ -6,8 +6,8 @@
 //
 // With QORBIN_TERMINAL_SHOT set (the Xvfb run of test_terminal_screenshot.cpp) the
 // terminal is also photographed from the X server's screen into that file.
-#include "app/emulmain.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/termctl/termwind.h"

@@ -4,8 +4,8 @@
 //
 // With QORBIN_WORDPROC_SHOT set (the Xvfb run of test_wordproc_screenshot below) the
 // panel and the document window are photographed into that folder.
-#include "app/emulmain.h"
 #include "commands/wpform.h"
+#include "core/emulmain.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"
 #include "link/session.h"

@@ -1,6 +1,6 @@
 #include "hostdb_fixture.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/kezlogin.h"
 #include "platform/uniobjects/uniobjects.h"
 

@@ -1,9 +1,9 @@
 // The ODBC set-up: uci.config merge, the fetched file DSN, and a query through it.
 #include "hostdb_fixture.h"
 
-#include "app/emulmain.h"
-#include "app/apperror.h"
-#include "app/emulmain.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/emulmain.h"
 #include "hostdb/hostdb.h"
 #include "hostdb/hostdb_internal.h"
 #include "link/kezlogin.h"

@@ -1,9 +1,9 @@
 // uvconnect in its four styles against the test host's gateway.
 #include "hostdb_fixture.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "hostdb/hostdb.h"
-#include "app/settings.h"
 #include "link/kezlogin.h"
 
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // protocol, lost links and time limits.
 #include "hostdb_fixture.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
 #include "hostdb/hostdb.h"
 #include "hostdb/hostdb_internal.h"
 #include "link/kezlogin.h"

@@ -1,8 +1,8 @@
 // Host records and files through the gateway: reads, copies and uploads.
 #include "hostdb_fixture.h"
 
-#include "app/emulmain.h"
-#include "app/timinglog.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
 #include "hostdb/hostdb.h"
 
 #include <QDate>

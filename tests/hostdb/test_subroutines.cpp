@@ -1,11 +1,11 @@
 // The catalogued subroutine calls through the gateway.
 #include "hostdb_fixture.h"
 
-#include "app/emulmain.h"
-#include "app/apperror.h"
-#include "app/emulmain.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
 #include "hostdb/hostdb.h"
-#include "app/timinglog.h"
 #include "link/hostsessions.h"
 #include "platform/reportlist/reportlist.h"
 #include "shell/kez.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The input fields' tests: the real Dataform (loaded), session 1 linked to a loopback
 // socket that plays the host, and a data screen waiting for an answer.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "interaction/inqlist.h"
 #include "link/session.h"
 #include "shell/dataform.h"

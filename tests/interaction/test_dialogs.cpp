@@ -3,12 +3,12 @@
 // exact bytes, and closed windows never answer twice.
 #include "fieldtest.h"
 
+#include "core/ui.h"
 #include "interaction/oper.h"
 #include "interaction/query.h"
 #include "interaction/textinput.h"
 #include "interaction/yarhelp.h"
 #include "interaction/yarlist.h"
-#include "app/ui.h"
 #include "screen/screen.h"
 
 #include <QAction>

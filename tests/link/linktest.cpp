@@ -1,6 +1,6 @@
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/receiveroad.h"
 #include "link/session.h"
 

@@ -3,8 +3,8 @@
 // for the running hand-over and follows it in order.
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
 #include "link/handover.h"
 #include "terminal/terminal.h"
 

@@ -1,10 +1,10 @@
 // The token cutter Picktext and the receive pipeline's routing of tokens.
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
 #include "link/receiveroad.h"
 #include "link/terminalreceive.h"
-#include "app/timinglog.h"
 #include "shell/kez.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // and text that arrives while a hand-over runs.
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
 #include "link/handover.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"

@@ -1,17 +1,17 @@
 // The session manager: its list filled from the test host's GET.SESSIONS, and the
 // clicks that start, resume and end detached host sessions, with the exact bytes the
 // host receives for each (the host's scenario checks them byte for byte).
-#include "app/emulmain.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
 #include "dashboard/sessionpane.h"
 #include "link/hostsessions.h"
-#include "platform/reportlist/reportlist.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"
 #include "link/session.h"
+#include "platform/reportlist/reportlist.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"

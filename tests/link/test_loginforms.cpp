@@ -2,8 +2,8 @@
 // messages, OK and Cancel.
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
-#include "app/settings.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/kezlogin.h"
 #include "link/linkui.h"
 #include "link/login.h"

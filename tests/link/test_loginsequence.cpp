@@ -2,7 +2,7 @@
 // whether the token is used up, and the host's refusals.
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/kezlogin.h"
 #include "link/loginsequence.h"
 #include "link/quicklogin.h"

@@ -5,7 +5,7 @@
 // host switches an option off before it is asked for again).
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 
 class NegotiationTest : public LinkTest {};
 

@@ -3,7 +3,7 @@
 // shows differently once more follows goes on by itself when nothing follows.
 #include "link/linktest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/senddata.h"
 #include "platform/termctl/termwind.h"
 #include "terminal/terminal.h"

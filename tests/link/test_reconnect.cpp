@@ -1,7 +1,7 @@
 // reconnect (a new session entry, the screens set up again, the login resumed or the
 // forms readied) and the program's end through Closetelnet and Closeout.
-#include "app/emulmain.h"
-#include "app/errors.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
 #include "link/kezlogin.h"
 #include "link/login.h"
 #include "link/quicklogin.h"

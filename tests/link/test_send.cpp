@@ -2,9 +2,9 @@
 // count, and the debug log lines (passwords masked).
 #include "link/linktest.h"
 
-#include "app/debuglog.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
+#include "core/debuglog.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/keepalive.h"
 #include "link/kezlogin.h"
 #include "link/senddata.h"

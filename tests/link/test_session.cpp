@@ -2,9 +2,9 @@
 // failures and how they are reported.
 #include "link/linktest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/settings.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/kezlogin.h"
 #include "link/senddata.h"
 #include "link/session.h"

@@ -2,7 +2,7 @@
 // Exec line, hostile names refused, and opening a saved session.
 #include "support/fixtures.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/shortcuts.h"
 
 #include <QDir>

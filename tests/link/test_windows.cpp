@@ -1,8 +1,8 @@
 // What the link shows on the real main windows: Dataform's caption when the link drops,
 // its busy pointer, and the keep-alive timer and command of Dataform.
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "link/keepalive.h"
 #include "link/kezlogin.h"
 #include "link/linktest.h"

@@ -9,8 +9,8 @@
 #include "support/hostscenario.h"
 #include "support/onscreen.h"
 
-#include "app/emulmain.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "interaction/hostgridmodel.h"
 #include "link/session.h"

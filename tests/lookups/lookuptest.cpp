@@ -1,9 +1,9 @@
 #include "lookuptest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/text8bit.h"
-#include "app/timinglog.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/text8bit.h"
+#include "core/timinglog.h"
 #include "link/session.h"
 #include "lookups/prodlookup.h"
 #include "lookups/saleslookup.h"

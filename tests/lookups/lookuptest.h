@@ -2,7 +2,7 @@
 // The product lookup's fixture: a test host with its gateway (layouts, prices) and a
 // loopback host session (what a pick sends), Dataform with its panes, and record sets
 // that a test fills and completes itself.
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "hostdb_fixture.h"
 #include "lookups/lookuprecordset.h"
 #include "support/loopbackhost.h"

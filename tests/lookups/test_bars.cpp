@@ -3,10 +3,10 @@
 // search-box changes and the boxes' resizes.
 #include "lookuptest.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/timinglog.h"
-#include "app/ui.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/timinglog.h"
+#include "core/ui.h"
 #include "dashboard/dashpanes.h"
 #include "link/linkui.h"
 #include "lookups/custlookup.h"

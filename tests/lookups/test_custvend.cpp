@@ -3,10 +3,10 @@
 // the grid fill with its sort, cells and drawing, picks, and failures.
 #include "lookuptest.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/timinglog.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/timinglog.h"
 #include "dashboard/dashpanes.h"
 #include "hostdb/hostdb.h"
 #include "lookups/custlookup.h"

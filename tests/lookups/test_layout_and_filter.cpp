@@ -1,9 +1,9 @@
 // The layout record's numbers and default, the product query texts, cell values and
 // the row filter engine: plain code, no windows.
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/errors.h"
-#include "app/vb.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/errors.h"
+#include "core/vb.h"
 #include "lookups/lookupcells.h"
 #include "lookups/lookupfilter.h"
 #include "lookups/lookuplayout.h"

@@ -2,7 +2,7 @@
 // receives them, the two savers by host level, the messages and the failures.
 #include "lookuptest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/kezlogin.h"
 #include "lookups/layoutsave.h"
 #include "platform/reportlist/reportlist.h"

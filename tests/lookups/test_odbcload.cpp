@@ -3,7 +3,7 @@
 // once and every row once the query ends.
 #include "lookuptest.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "hostdb/hostdb.h"
 #include "lookups/lookups.h"
 #include "lookups/prodlookup.h"

@@ -4,9 +4,9 @@
 #include "lookuptest.h"
 #include "support/fixtures.h"
 
-#include "app/apperror.h"
-#include "app/emulmain.h"
-#include "app/prompter.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
 #include "dashboard/dashpanes.h"
 #include "lookups/layoutsave.h"
 #include "lookups/lookuplayout.h"

@@ -3,8 +3,8 @@
 // and once over the real driver manager and SQLite ODBC driver on the test host's data.
 #include "lookuptest.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
 #include "dashboard/dashpanes.h"
 #include "hostdb/hostdb.h"
 #include "lookups/layoutsave.h"

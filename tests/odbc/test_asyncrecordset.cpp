@@ -1,7 +1,7 @@
 // Background queries: the first pass, batches, completion, failures and replaced loads.
 #include "odbctest.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/odbc/asyncrecordset.h"
 #include "support/fixtures.h"
 

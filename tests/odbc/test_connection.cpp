@@ -2,7 +2,7 @@
 // and what the UI thread does while it waits.
 #include "odbctest.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/odbc/odbc.h"
 
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "lookuptest.h"
 #include "pgserver.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashpanes.h"
 #include "dashboard/tasks.h"

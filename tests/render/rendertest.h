@@ -2,7 +2,7 @@
 // The real Dataform offscreen with an application window of 10 by 20 pixels per cell,
 // a data screen in slot 1 and helpers that store items in the screen model as the
 // parser does.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "support/shellfixture.h"
 
 #include <QByteArray>

@@ -2,12 +2,12 @@
 // display items, their colours and captions, pools, popups, spare controls, errors.
 #include "render/rendertest.h"
 
-#include "app/prompter.h"
-#include "app/ui.h"
-#include "link/reconnect.h"
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/prompter.h"
+#include "core/ui.h"
 #include "interaction/hostgridmodel.h"
+#include "link/reconnect.h"
 #include "render/render.h"
 #include "screen/forms.h"
 #include "screen/screen.h"

@@ -1,7 +1,7 @@
 // The pools' bookkeeping alone: member indexes, used counts, maxcontrolindex, loaded
 // sets and the spare-control decisions.
-#include "app/apperror.h"
-#include "app/emulmain.h"
+#include "core/apperror.h"
+#include "core/emulmain.h"
 #include "render/indexbook.h"
 #include "support/fixtures.h"
 

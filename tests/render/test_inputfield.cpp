@@ -2,11 +2,11 @@
 // length, the completion's enabling, the error panel and the caption.
 #include "render/rendertest.h"
 
-#include "app/ui.h"
 #include "commands/commands.h"
+#include "core/ui.h"
+#include "platform/editbox/editbox.h"
 #include "render/render.h"
 #include "screen/forms.h"
-#include "platform/editbox/editbox.h"
 #include "shell/dataform.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // Shared helpers of the screen tests: a fresh state block in GUI mode with session 1
 // linked over loopback to a socket that plays the host, tokens through the parser, and
 // the bytes that reached the host.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "support/fixtures.h"
 #include "support/loopbackhost.h"
 

@@ -1,7 +1,7 @@
 // End to end: kezhost plays the host over Telnet with the scenario gui_screens.txt. The
 // operator logs in at the terminal, the host switches to GUI mode and sends a data
 // screen and a menu screen; kezhost checks every reply byte, the test checks the model.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"
 #include "link/session.h"

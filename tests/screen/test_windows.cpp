@@ -5,6 +5,7 @@
 
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "core/ui.h"
 #include "interaction/inqlist.h"
 #include "interaction/oper.h"
 #include "interaction/yarlist.h"
@@ -13,7 +14,6 @@
 #include "screen/forms.h"
 #include "screen/screen.h"
 #include "shell/dataform.h"
-#include "app/ui.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
 // The command-bar adapter and the layouts of Dataform's eight bar managers.
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/barlayouts.h"
 #include "shell/dataform.h"

@@ -1,10 +1,10 @@
 // Dataform's load: pools, timing lines, settings into the settings form, scanner
 // sources, button styling, the about box; the window refusing to close.
-#include "app/emulmain.h"
-#include "app/settings.h"
-#include "app/timinglog.h"
 #include "commandbar/yarsettings.h"
 #include "commands/loadtype.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
+#include "core/timinglog.h"
 #include "dashboard/taskedit.h"
 #include "interaction/oper.h"
 #include "interaction/yarhelp.h"
@@ -16,6 +16,7 @@
 #include "screen/forms.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
+#include "shell/sqllogpane.h"
 #include "shell/yarabout.h"
 #include "support/shellfixture.h"
 

@@ -2,15 +2,15 @@
 // terminal, on a small and on a large screen. Each screen size runs in a child of this
 // test program on an X server of its own; the child saves a screenshot to
 // tests/artifacts/frame-<size>.png.
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
 #include "platform/termctl/termwind.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 #include "support/shellfixture.h"
-#include "terminal/terminal.h"
 #include "support/xvfb.h"
+#include "terminal/terminal.h"
 
 #include <QCoreApplication>
 #include <QDir>

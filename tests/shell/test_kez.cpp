@@ -1,5 +1,5 @@
 // The main frame: status bar panes, clock and busy indicator, the close question.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/login.h"
 #include "platform/commandbars/commandbars.h"
 #include "shell/dataform.h"

@@ -1,14 +1,14 @@
 // Fitting the application window and the terminal to their panes (80, 100 and 132
 // columns; the 6240-twip threshold of the label font) and the redraw after a drag.
-#include "app/emulmain.h"
-#include "app/ui.h"
 #include "commandbar/yarsettings.h"
+#include "core/emulmain.h"
+#include "core/ui.h"
 #include "dashboard/dashpanes.h"
 #include "platform/docking/dockmanager.h"
 #include "platform/termctl/termwind.h"
+#include "screen/forms.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "screen/forms.h"
 #include "support/shellfixture.h"
 
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "support/fixtures.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

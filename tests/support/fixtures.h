@@ -1,6 +1,6 @@
 #pragma once
 // Test fixtures shared by every folder.
-#include "app/prompter.h"
+#include "core/prompter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "support/hostgateway.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/kezlogin.h"
 #include "platform/uniobjects/uniobjects.h"
 #include "support/kezhost_process.h"

@@ -1,8 +1,8 @@
 #include "support/hostscenario.h"
 
-#include "app/emulmain.h"
-#include "app/prompter.h"
-#include "app/settings.h"
+#include "core/emulmain.h"
+#include "core/prompter.h"
+#include "core/settings.h"
 #include "link/receiveroad.h"
 #include "link/senddata.h"
 #include "link/session.h"

@@ -1,6 +1,6 @@
 #include "support/loopbackhost.h"
 
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "support/fixtures.h"

@@ -1,12 +1,12 @@
 #include "support/shellfixture.h"
 
-#include "app/emulmain.h"
-#include "app/settings.h"
 #include "app/startup.h"
-#include "app/timinglog.h"
 #include "app/versioncheck.h"
 #include "commandbar/yarsettings.h"
 #include "commands/loadtype.h"
+#include "core/emulmain.h"
+#include "core/settings.h"
+#include "core/timinglog.h"
 #include "dashboard/taskedit.h"
 #include "interaction/oper.h"
 #include "interaction/yarhelp.h"
@@ -14,9 +14,9 @@
 #include "link/quicklogin.h"
 #include "link/session.h"
 #include "platform/desktop/desktopshell.h"
+#include "platform/uniobjects/uniobjects.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
-#include "platform/uniobjects/uniobjects.h"
 #include "support/kezhost_process.h"
 
 #include <QCheckBox>

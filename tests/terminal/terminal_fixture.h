@@ -2,7 +2,7 @@
 // A fresh terminal control, shown, with a known palette; host bytes go through
 // wy60emulator as the receive pipeline hands them over; what the terminal sends to the
 // host is collected.
-#include "app/emulmain.h"
+#include "core/emulmain.h"
 #include "link/senddata.h"
 #include "link/session.h"
 #include "platform/commandbars/commandbars.h"

@@ -1,7 +1,7 @@
 // The Wyse 60 interpreter: host bytes -> screen text, cursor and attributes.
 #include "terminal_fixture.h"
 
-#include "app/ui.h"
+#include "core/ui.h"
 
 #include <QFile>
 #include <QFontMetricsF>

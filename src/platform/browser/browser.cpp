@@ -2,7 +2,7 @@
 // (browserengine.h): nothing of it, nor OpenGL, is loaded while no page is opened.
 #include "platform/browser/browser.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/browser/browserengine.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "platform/commandbars/commandbars.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/termctl/keymap.h"
 
 #include <QAction>

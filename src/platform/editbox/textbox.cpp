@@ -1,6 +1,6 @@
 #include "platform/editbox/textbox.h"
 
-#include "app/text8bit.h"
+#include "core/text8bit.h"
 #include "platform/editbox/editbox.h"
 #include "platform/termctl/keymap.h"
 

@@ -1,6 +1,6 @@
 #include "platform/odbc/asyncrecordset.h"
 
-#include "app/text8bit.h"
+#include "core/text8bit.h"
 #include "platform/odbc/odbcinternal.h"
 
 #include <QElapsedTimer>

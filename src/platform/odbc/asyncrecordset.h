@@ -12,7 +12,7 @@
 // closed, or destroyed) query are dropped, and its fetch stops at its next batch.
 //
 // Rows are kept as Windows-1252 bytes with a null flag per cell: no QVariant per cell.
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/odbc/odbcworker.h"
 
 #include <QByteArray>

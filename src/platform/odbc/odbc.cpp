@@ -1,6 +1,6 @@
 #include "platform/odbc/odbc.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/odbc/odbcinternal.h"
 #include "platform/odbc/odbcworker.h"
 

@@ -1,6 +1,6 @@
 #include "platform/odbc/odbcworker.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/odbc/odbc.h"
 #include "platform/odbc/odbcinternal.h"
 

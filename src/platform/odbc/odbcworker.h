@@ -22,7 +22,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 
 namespace errnum {
 // What a database client reports for a provider (ODBC) failure.

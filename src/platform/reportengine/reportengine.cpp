@@ -2,7 +2,7 @@
 // says why it shows nothing, and an empty designer.
 #include "platform/reportengine/reportengine.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "platform/scanner/scanner.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 
 #include <QCoreApplication>
 #include <QProcessEnvironment>

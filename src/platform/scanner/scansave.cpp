@@ -2,7 +2,7 @@
 // other types one picture through Qt's image writers.
 #include "platform/scanner/scanner.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 
 #include <QFile>
 #include <QFileInfo>

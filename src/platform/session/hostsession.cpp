@@ -1,6 +1,6 @@
 #include "platform/session/hostsession.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/session/hosttransport.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "platform/termctl/termscreen.h"
 
-#include "app/text8bit.h"
+#include "core/text8bit.h"
 
 #include <QList>
 #include <vterm.h>

@@ -1,6 +1,6 @@
 #include "platform/termctl/termwind.h"
 
-#include "app/text8bit.h"
+#include "core/text8bit.h"
 #include "platform/termctl/keymap.h"
 
 #include <QFontMetrics>

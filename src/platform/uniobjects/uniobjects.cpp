@@ -1,6 +1,6 @@
 #include "platform/uniobjects/uniobjects.h"
 
-#include "app/apperror.h"
+#include "core/apperror.h"
 #include "platform/uniobjects/gatewayproto.h"
 
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 // configured CA files, the host name verified. Plain TCP only to a loopback address, and
 // only when setGatewayPlainOnLoopback allows it. There is no vendor library behind it.
 //
-// Every member may throw AppError (src/app/apperror.h) instead of returning: a lost
+// Every member may throw AppError (src/core/apperror.h) instead of returning: a lost
 // link, a reply that breaks the protocol or a wait that runs out of time. Connect is
 // the exception: it never throws for a refused or failed connection, it returns false
 // and leaves the code in Error().
