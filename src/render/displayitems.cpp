@@ -39,6 +39,18 @@ std::pair<QColor, QColor> codeColours(const QByteArray& code) {
     return both(ys.ActiveAppcolor);
 }
 
+// The host places a grid in twips, laid out against the application window at its
+// designed size: 12135 twips across (the child window's 11880 and the 255 the window is
+// wider) and 6240 down (the height at which the labels take their full font). Read
+// against that size, the twips become the window's cells: the grid then stands over the
+// same rows and columns as the labels round it at any window size, and follows a resize
+// with them. At the designed size they are the very pixels the twips give.
+QRectF gridCells(const Dataform& f, double left, double top, double width, double height) {
+    constexpr double DesignedWidth = 12135, DesignedHeight = 6240;
+    const double across = f.AppWind->scaleWidth() / DesignedWidth, down = f.AppWind->scaleHeight() / DesignedHeight;
+    return {left * across, top * down, width * across, height * down};
+}
+
 // "~" and Chr(178) show as blanks.
 QByteArray blanked(QByteArray text) {
     for (char& c : text)
@@ -70,11 +82,8 @@ void drawItem(Drawing& d, const QByteArray& name, bool& endWalk) {
     if (grid != 0) {
         d.op.step([&] {
             QWidget* g = showGrid(d, grid);
-            if (!d.full() && item.number(13) == 1) {
-                // Twips from the application window's corner, so grids stay over the screen.
-                g->setGeometry(twipsToPixels(item.number(11)), twipsToPixels(item.number(12)),
-                               twipsToPixels(item.number(9)), twipsToPixels(item.number(10)));
-            }
+            if (!d.full() && item.number(13) == 1)
+                setCellGeometry(g, gridCells(f, item.number(11), item.number(12), item.number(9), item.number(10)));
             g->show();
             g->raise();
         });

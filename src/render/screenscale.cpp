@@ -9,10 +9,12 @@
 #include "shell/dataform.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTableView>
 
 #include <cmath>
 
@@ -41,7 +43,10 @@ QSizeF textRoom(const QWidget* w) {
         opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
         const int frame = opt.lineWidth;
         int button = 0;
-        if (auto* box = qobject_cast<const EditBox*>(edit)) button = box->buttonWidth();
+        if (auto* box = qobject_cast<const EditBox*>(edit); box && box->buttonWidth() > 0) {
+            // QLineEdit keeps a quarter of the icon size free beside its button.
+            button = box->buttonWidth() + edit->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, edit) / 4;
+        }
         // QLineEdit keeps two pixels free at each side of its text.
         return {double(edit->width() - 2 * frame - 4 - button), double(edit->height() - 2 * frame)};
     }
@@ -99,6 +104,27 @@ void applyStep(Dataform& f, double step) {
         if (w->font() != input) w->setFont(input);
 }
 
+// The host grids in the window's cells: rows as high as the host's rows, the columns
+// sharing the grid's width, in the labels' font at the step in force.
+void fitGrids(Dataform& f, double step) {
+    const int row = std::max(1, int(std::lround(f.AppWind->unitY())));
+    const QFont font = stepped(yarSettings().ActiveAppcolor, step);
+    for (int i = 1; i <= f.igrid.ubound(); ++i) {
+        auto* view = qobject_cast<QTableView*>(f.igrid.get(i));
+        if (!view) continue;
+        if (view->font() != font) {
+            view->setFont(font);
+            view->horizontalHeader()->setFont(font);
+            view->verticalHeader()->setFont(font);
+        }
+        QHeaderView* rows = view->verticalHeader();
+        rows->setMinimumSectionSize(1);
+        if (rows->defaultSectionSize() != row) rows->setDefaultSectionSize(row);
+        if (view->horizontalHeader()->sectionResizeMode(0) != QHeaderView::Stretch)
+            view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    }
+}
+
 }  // namespace
 
 double hostScreenFontStep() {
@@ -134,6 +160,7 @@ void fitHostScreenFont() {
     const double step = hostScreenFontStep();
     e.fontstep = float(step);
     applyStep(f, step);
+    fitGrids(f, step);
 }
 
 void followScreenScale() {

@@ -106,7 +106,7 @@ TEST_F(GuiDemoTest, HostScreensAnswerTheOperator) {
     // date field, then G2.
     out = answer("1001\r");
     EXPECT_TRUE(out.contains("D5,16,12,9,0,0,R,1,0,,,,,,,|1,250.00\r\n"));
-    EXPECT_TRUE(out.contains("G1,2,50,11,0,0,,,1,6600,3000,300,3900,1,,|invoices"));
+    EXPECT_TRUE(out.contains("G1,2,50,11,0,0,,,1,8379,2160,433,2880,1,,|invoices"));
     EXPECT_TRUE(out.contains("L,1,1,1|INV5001\r\n"));
     EXPECT_TRUE(out.contains("L,1,2,2|01/15/24\r\n"));
     EXPECT_TRUE(out.contains("L,1,3,1|\r\n"));

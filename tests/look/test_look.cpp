@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
+#include "platform/editbox/editbox.h"
 #include "interaction/hostgridmodel.h"
 #include "link/session.h"
 #include "platform/docking/dockmanager.h"
@@ -20,15 +21,18 @@
 #include "shell/kez.h"
 #include "terminal/terminal.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -54,6 +58,9 @@ public:
     void shot() {
         const QString path = qEnvironmentVariable(shotsVar) + step + QStringLiteral(".png");
         QDir().mkpath(QFileInfo(path).absolutePath());
+        // What the widgets show now, not the last frame the window system was sent.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->repaint();
         QScreen* s = QGuiApplication::primaryScreen();
         if (!s || !s->grabWindow(0).save(path)) fail(QStringLiteral("no photograph ") + path);
     }
@@ -74,7 +81,13 @@ EMULMAIN& e() { return emul(); }
 Dataform& d() { return dataform(); }
 TermWind* term() { return qobject_cast<TermWind*>(dataform().termwind); }
 
-void settle(int ms = 300) { waitUntil([] { return false; }, ms); }
+// The window's layout has settled: the sizing passes and pane layouts a change asked for
+// have run.
+void settle() {
+    if (!layoutSettled(&kez())) look.fail(QStringLiteral("the window's layout keeps changing"));
+}
+
+void checkHostScreenTexts();
 
 // The pane shown for id: open and the current tab of its group.
 DockPane* shownPane(int id) {
@@ -119,6 +132,56 @@ void checkHostScreen() {
                    (size.height() <= shown->height() || size.height() == least.height()),
                QStringLiteral("the application window %1x%2 is larger than its pane's %3x%4 above its smallest size %5x%6")
                    .arg(size.width()).arg(size.height()).arg(shown->width()).arg(shown->height()).arg(least.width()).arg(least.height()));
+    checkHostScreenTexts();
+}
+
+// The pixels a text control of the host screen gives its text across and down.
+QSize textRoom(const QWidget* w) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        // QLineEdit keeps two pixels free at each side of its text, and a margin of a
+        // quarter of its icon size before a button at its edge.
+        int right = edit->width() - frame - 2;
+        for (const QWidget* b : edit->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (b->isVisible() && b->x() > edit->width() / 2)
+                right = qMin(right, b->x() - edit->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, edit) / 4);
+        return {right - frame - 2, edit->height() - 2 * frame};
+    }
+    return w->contentsRect().size();
+}
+
+// Every text shown on the application window shows whole in its control, and no grid
+// covers a text that is not its own.
+void checkHostScreenTexts() {
+    AppWindow* app = d().AppWind;
+    QList<QWidget*> texts, grids;
+    for (QWidget* w : app->findChildren<QWidget*>()) {
+        if (!onScreen(w)) continue;
+        bool inGrid = false;
+        for (QWidget* p = w->parentWidget(); p && p != app; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) inGrid = true;
+        if (inGrid) continue;
+        if (qobject_cast<QAbstractItemView*>(w)) grids << w;
+        else if (!shownText(w).trimmed().isEmpty()) texts << w;
+    }
+    for (QWidget* w : texts) {
+        const QString text = shownText(w);
+        const QFontMetricsF m(w->font());
+        const QSize room = textRoom(w);
+        look.check(m.horizontalAdvance(text) <= room.width() + 0.5 && m.height() <= room.height() + 1,
+                   QStringLiteral("\"%1\" (%2) needs %3x%4 px at %5 points and has %6x%7")
+                       .arg(text, w->objectName()).arg(m.horizontalAdvance(text)).arg(m.height()).arg(w->font().pointSizeF())
+                       .arg(room.width()).arg(room.height()));
+    }
+    for (QWidget* g : grids) {
+        const QRect grid(g->mapTo(app, QPoint(0, 0)), g->size());
+        for (QWidget* w : texts) {
+            const QRect r(w->mapTo(app, QPoint(0, 0)), w->size());
+            look.check(!grid.intersects(r), QStringLiteral("the grid %1 at %2,%3 %4x%5 covers \"%6\" (%7) at %8,%9 %10x%11")
+                                                 .arg(g->objectName()).arg(grid.x()).arg(grid.y()).arg(grid.width()).arg(grid.height())
+                                                 .arg(shownText(w), w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        }
+    }
 }
 
 // The terminal shows every column and row of the session and fills its pane.
@@ -169,7 +232,9 @@ void answer(const QString& text) {
 
 void resizeFrame(QSize size) {
     kez().setGeometry(QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft(), size));
-    settle(700);  // the resize timer's first tick
+    // The window system's answer (a window with a larger minimum keeps that).
+    waitUntil([size] { return kez().size() == size.expandedTo(kez().minimumSize()); }, 5000);
+    settle();  // the application window resized, its redraw armed
 }
 
 void maximise() { resizeFrame(QGuiApplication::primaryScreen()->availableGeometry().size()); }
@@ -202,7 +267,8 @@ void logInAtTheTerminal() {
 void checkDisconnected(bool keyGetsAWord) {
     look.begin(QStringLiteral("disconnected"));
     if (!look.await([] { return checkstate(e().sessionnumber) == 0; }, QStringLiteral("the host to drop the link"))) return;
-    settle(500);
+    look.await([] { return kez().windowTitle().contains(QLatin1String("Disconnected")) && kez().message().contains(QLatin1String("Disconnected")); },
+               QStringLiteral("the title and status bar to say Disconnected"), 5000);
     look.check(kez().windowTitle().contains(QLatin1String("Disconnected")),
                QStringLiteral("the title reads \"%1\"").arg(kez().windowTitle()));
     look.check(kez().message().contains(QLatin1String("Disconnected")),
@@ -210,8 +276,7 @@ void checkDisconnected(bool keyGetsAWord) {
     if (keyGetsAWord) {
         const QString before = kez().message();
         typeKeys(QStringLiteral("x"));
-        settle();
-        look.check(kez().message() != before, QStringLiteral("a key typed without a link got no word"));
+        look.await([&] { return kez().message() != before; }, QStringLiteral("a word for a key typed without a link"), 5000);
     }
     look.shot();
 }
@@ -281,7 +346,6 @@ void guiDemo() {
     // F8: the menu again.
     look.begin(QStringLiteral("menu-again"));
     look.check(pressKey(Qt::Key_F8), QStringLiteral("nothing has the focus for F8"));
-    settle(500);
     if (!awaitScreen(QStringLiteral("KEZ DEMONSTRATION"))) return;
     checkPanes();
     checkHostScreen();
@@ -291,7 +355,6 @@ void guiDemo() {
     // 2: the host's help message, the field asked for again.
     look.begin(QStringLiteral("menu-help"));
     answer(QStringLiteral("2"));
-    settle(800);
     look.await(hostScreenDrawn, QStringLiteral("the field after the message"));
     checkHostScreen();
     checkFocus(d().datainput);
@@ -350,7 +413,7 @@ void hostSwitchesToTheTerminal() {
     answer(QStringLiteral("1"));
     look.begin(QStringLiteral("g0-terminal"));
     if (!look.await([] { return GetTerm().contains("R24 "); }, QStringLiteral("the terminal screen after G0"))) return;
-    settle(500);
+    settle();
     look.check(applicationPaneHidden(), QStringLiteral("the application pane is still open after G0"));
     look.check(shownPane(TerminalPaneId) != nullptr, QStringLiteral("the terminal pane is not shown after G0"));
     look.check(term() && term()->Columns() == 80, QStringLiteral("the terminal is not at 80 columns"));

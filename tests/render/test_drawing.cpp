@@ -4,6 +4,7 @@
 
 #include "commandbar/widgetcolors.h"
 #include "commandbar/yarsettings.h"
+#include "dashboard/dashpanes.h"
 #include "core/prompter.h"
 #include "core/ui.h"
 #include "interaction/hostgridmodel.h"
@@ -12,8 +13,10 @@
 #include "screen/forms.h"
 #include "screen/screen.h"
 #include "shell/dataform.h"
+#include "shell/kez.h"
 
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -201,13 +204,29 @@ TEST_F(Drawing, GridItemsAndTheApplicationPane) {
     EXPECT_EQ(hostGridModel(5)->cellText(1, 2), "42.50");
     EXPECT_EQ(hostGridView(5), grid);
     const QRect before = grid->geometry();
-    // The update places the grid when field 13 is 1, in twips from AppWind's corner.
+    // The update places the grid when field 13 is 1, in twips laid out against the
+    // application window at its designed size (12135 by 6240 twips, 84 columns by 26
+    // rows): 20 columns from column 6, 3 rows from row 12.
     e.itemcount[1] = 0;
-    display(1, "G,1,4,2,0,1,,,5,1440,720,1440,2880,1|ignored");
+    const double column = 12135.0 / 84, row = 6240.0 / 26;
+    auto twips = [](double t) { return QByteArray::number(qRound(t)); };
+    display(1, "G,1,4,2,0,1,,,5," + twips(20 * column) + ',' + twips(3 * row) + ',' + twips(6 * column) + ',' + twips(12 * row) +
+                   ",1|ignored");
     e.shownscreen = 1;
     draw();
     EXPECT_NE(grid->geometry(), before);
-    EXPECT_EQ(grid->geometry(), QRect(twipsToPixels(1440), twipsToPixels(2880), twipsToPixels(1440), twipsToPixels(720)));
+    EXPECT_EQ(grid->geometry(), QRect(60, 240, 200, 60));  // 10 by 20 pixels a cell
+    // A resize moves and sizes it with the labels round it, the full drawing after the
+    // resize keeps it there.
+    kez().show();  // resizes reach the window only while it and its pane are shown
+    d.subWindow()->show();
+    showPane(AppPaneId);
+    d.AppWind->setFixedSize(84 * 15, 26 * 30);
+    EXPECT_EQ(grid->geometry(), QRect(90, 360, 300, 90));
+    drawFull();
+    const double x = d.AppWind->unitX(), y = d.AppWind->unitY();
+    EXPECT_EQ(grid->geometry(), QRect(qRound(6 * x), qRound(12 * y), qRound(20 * x), qRound(3 * y)))
+        << d.AppWind->width() << "x" << d.AppWind->height();
 }
 
 TEST_F(Drawing, AnAbortedDrawingLeavesRenderingClear) {

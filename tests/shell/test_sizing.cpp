@@ -9,6 +9,7 @@
 #include "screen/forms.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
+#include "support/onscreen.h"
 #include "support/shellfixture.h"
 
 #include <QFontMetrics>
@@ -56,9 +57,9 @@ TEST_F(Sizing, ApplicationWindowTakesItsPaneAndScrollsOnlyBelowItsSmallestSize) 
     for (QSize frame : {QSize(1600, 1200), QSize(1024, 768), QSize(420, 360)}) {
         SCOPED_TRACE(testing::Message() << frame.width() << "x" << frame.height());
         kez().resize(frame);
-        waitUntil([] { return false; }, 100);
+        ASSERT_TRUE(layoutSettled(&kez()));
         d.FormResize();
-        waitUntil([] { return false; }, 100);
+        ASSERT_TRUE(layoutSettled(&kez()));
         const QSize least = d.smallestHostScreen();
         EXPECT_EQ(d.AppWind->minimumSize(), least);
         const QSize room = scroll->viewport()->size();
@@ -90,9 +91,9 @@ TEST_F(Sizing, TerminalShowsEveryColumnAndRowInItsPaneAndFillsIt) {
         SCOPED_TRACE(testing::Message() << r.columns << " columns, " << r.frame.width() << "x" << r.frame.height());
         t->setProperty("Columns", r.columns);
         kez().resize(r.frame);
-        waitUntil([] { return false; }, 100);
+        ASSERT_TRUE(layoutSettled(&kez()));
         d.FormResize();
-        waitUntil([] { return false; }, 100);
+        ASSERT_TRUE(layoutSettled(&kez()));
         const QSize cell = t->cellSize();
         EXPECT_LE(cell.width() * r.columns, t->width());
         EXPECT_LE(cell.height() * t->Rows(), t->height());
@@ -115,7 +116,7 @@ TEST_F(Sizing, TerminalShowsEveryColumnAndRowInItsPaneAndFillsIt) {
     // At 80 columns a large window gives the large font.
     t->setProperty("Columns", 80);
     kez().resize(1920, 1080);
-    waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(layoutSettled(&kez()));
     d.FormResize();
     EXPECT_EQ(t->termFont().pointSizeF(), e.largefont.size);
 }
@@ -253,7 +254,7 @@ TEST_F(Sizing, FocusOfTheApplicationWindowKeepsItsPanesSizeAndPassesToAVisibleTe
     Dataform& d = dataform();
     showPane(AppPaneId);
     hideTerminalPane();
-    waitUntil([] { return false; }, 100);
+    ASSERT_TRUE(layoutSettled(&kez()));
     const QSize before = d.AppWind->size();
     d.AppWind->setScaleHeight(30);
     d.AppWind->setFocus();

@@ -1,5 +1,7 @@
 #include "support/onscreen.h"
 
+#include "support/fixtures.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -43,6 +45,27 @@ QString outsideOf(const QWidget* w, const QWidget* outer) {
     const QRect inner = screenRect(w), area = screenRect(outer);
     if (area.contains(inner)) return {};
     return QStringLiteral("%1 at %2 is not inside %3 at %4").arg(describe(w), rectText(inner), describe(outer), rectText(area));
+}
+
+bool layoutSettled(const QWidget* window, int timeoutMs) {
+    auto shape = [window] {
+        QList<QRect> places{window->geometry()};
+        for (const QWidget* w : window->findChildren<const QWidget*>())
+            if (w->isVisible()) places << QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+        return places;
+    };
+    QList<QRect> before = shape();
+    int quiet = 0;
+    return waitUntil(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            const QList<QRect> now = shape();
+            quiet = now == before ? quiet + 1 : 0;
+            before = now;
+            return quiet >= 3;
+        },
+        timeoutMs);
 }
 
 bool typeKeys(const QString& text) {

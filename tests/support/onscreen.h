@@ -26,6 +26,11 @@ QString outsideOf(const QWidget* w, const QWidget* outer);
 // w's rectangle when nothing cuts it).
 QRect shownPart(const QWidget* w);
 
+// Lets the event loop run until the layout of window has settled: passes of the loop
+// (posted layout requests, queued sizing passes, zero-time timers) that move or size
+// none of its shown widgets. False when it is still changing after timeoutMs.
+bool layoutSettled(const QWidget* window, int timeoutMs = 10000);
+
 // Keys to the widget that has the focus, one key at a time, as typing does; false when
 // nothing has the focus.
 bool typeKeys(const QString& text);

@@ -274,10 +274,13 @@ QByteArray GuiDemoApp::customerUpdate(const Customer& c) const {
     Item grid = item("G1", 12, 3, "invoices", 50);
     grid.grid = InvoiceGrid;
     grid.place = true;
-    grid.gridLeft = 300;
-    grid.gridTop = 3900;
-    grid.gridWidth = 6600;
-    grid.gridHeight = 3000;
+    // Twips on the application window at its designed size, 12135 by 6240 twips for 84
+    // columns and 26 rows: 58 columns and 9 rows from column 3, row 12 (the item's place),
+    // clear of the balance above and the status line below.
+    grid.gridLeft = 433;
+    grid.gridTop = 2880;
+    grid.gridWidth = 8379;
+    grid.gridHeight = 2160;
     s += display(grid);
     s += invoiceCells(c.invoices);
     const QByteArray due = QByteArray::number(c.invoices.size()) + (c.invoices.size() == 1 ? " OPEN INVOICE" : " OPEN INVOICES");
