@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/settings.h"
 #include "core/ui.h"
+#include "platform/commandbars/commandbars.h"
 #include "platform/docking/dockmanager.h"
 #include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"
@@ -26,6 +27,16 @@ namespace {
 QString section() {
     const QString p = emul().profilename;
     return p.isEmpty() ? QStringLiteral("QORBIN") : p;
+}
+
+// The width a pane box's command bars need to show every control whole.
+int barsWidth(const CommandBars* bars) {
+    if (!bars) return 0;
+    int width = 0;
+    for (int side : {BarTop, BarBottom})
+        if (const QWidget* area = bars->area(side)) width = qMax(width, area->sizeHint().width());
+    const QWidget* left = bars->area(BarLeft);
+    return width + (left ? left->sizeHint().width() : 0);
 }
 
 // Box and bounds of one pane.
@@ -59,6 +70,9 @@ void layoutSteps(Operation& op) {
     if (!op.step([&] {
             v.dockmenu = m->createPane(MenuPaneId, 1500, 600, DockManager::Left, nullptr);
             dress(v.dockmenu, QStringLiteral("Kez Menu"), d.MenuFrame, 1, {400, 600}, {400, 600});
+            // Its search box and buttons show whole: the pane gives way no further than
+            // its bar needs.
+            v.dockmenu->setLeastWidth([bars = QPointer<CommandBars>(d.Menubar)] { return barsWidth(bars); });
             closeOn0(v.dockmenu, ys.showmenupane);
         }))
         return;
@@ -88,6 +102,8 @@ void layoutSteps(Operation& op) {
     if (!op.step([&] {
             v.dockfind = m->createPane(e.dockfindid, 1400, 600, g.findDir, pane1);
             dress(v.dockfind, QStringLiteral("Find"), d.dashfind, 1, {400, 300}, {400, 300});
+            // The same for the find box and its "Search" button.
+            v.dockfind->setLeastWidth([bars = QPointer<CommandBars>(d.Findbar)] { return barsWidth(bars); });
             closeOn0(v.dockfind, ys.findpane);
             if (layoutA) m->attach(v.dockfind, v.dockmenu);
         }))
@@ -157,6 +173,8 @@ void layoutSteps(Operation& op) {
             v.dockterminal = m->createPane(TerminalPaneId, 2300, 600, DockManager::Left, nullptr);
             dress(v.dockterminal, QStringLiteral("Terminal"), d.termwindbox, 1, {1100, 200}, {20000, 600});
             v.dockterminal->setWorkingPane(true);
+            // Every column at the terminal's smallest font.
+            v.dockterminal->setLeastWidth([t = QPointer<QWidget>(d.termwind)] { return t ? t->minimumSizeHint().width() : 0; });
             v.dockterminal->close();
         }))
         return;

@@ -17,8 +17,12 @@
 #include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTextEdit>
+
+#include <cmath>
 
 void dashkeylist_MouseUp(int button, int x, int y) {
     EMULMAIN& e = emul();
@@ -69,11 +73,45 @@ void dashkeybar_Execute(CommandBarControl* control) {
     MsgBox(QStringLiteral("You must be at the menu to change settings."));
 }
 
+namespace {
+
+// The indicators' names give the figures beside them the room they can spare, down to
+// the widest name and never wider than designed: the figures show without scrolling
+// wherever the pane has room for them. The column keeps its designed width; only what
+// the list shows narrows.
+void fitIndicatorNames(ReportList* list) {
+    const ReportColumn* names = list->column(0);
+    const int pos = list->columnPosition(0);
+    if (!names || pos < 0 || !names->visible) return;
+    QHeaderView* header = list->header();
+    int figures = 0;
+    for (int i = 0; i < header->count(); ++i)
+        if (i != pos && !list->isColumnHidden(i)) figures += header->sectionSize(i);
+    // Read from the rows themselves: the view may not have laid out a fresh load yet.
+    const QFontMetrics m(list->font());
+    int widest = header->sectionSizeHint(pos);
+    for (int row = 0; row < list->rowCount(); ++row) widest = qMax(widest, m.horizontalAdvance(list->text(row, 0)) + 12);
+    const int designed = int(std::lround(names->width * list->widthScale()));
+    const int width = qMin(designed, qMax(widest, list->viewport()->width() - figures));
+    if (header->sectionSize(pos) != width) header->resizeSection(pos, width);
+}
+
+}  // namespace
+
 void dash::dashkeyResize() {
     if (!dataformLoaded()) return;
     Dataform& d = dataform();
     if (!d.dashkey || !d.dashkeylist) return;
     const double h = pixelsToTwips(d.dashkey->height());
     const int height = h > 400 ? twipsToPixels(h - 400) : d.dashkeylist->height();
-    d.dashkeylist->resize(d.dashkey->width(), height);
+    ReportList* list = d.dashkeylist;
+    list->resize(d.dashkey->width(), height);
+    // New names come with every load, and the load sets the columns' designed widths
+    // again once they are in.
+    if (!list->property("fitsNames").toBool()) {
+        list->setProperty("fitsNames", true);
+        QObject::connect(list->reportModel(), &QAbstractItemModel::modelReset, list,
+                         [list] { QMetaObject::invokeMethod(list, [list] { fitIndicatorNames(list); }, Qt::QueuedConnection); });
+    }
+    fitIndicatorNames(list);
 }

@@ -143,6 +143,12 @@ TEST_F(Layout, EveryShownPaneStaysInsideTheFrameWhateverItsSize) {
                                           << g.height() << " in " << room.width() << "x" << room.height();
             if (p->workingPane()) working = p;
         }
+        // The find pane gives way no further than its search box and button need.
+        if (DockPane* find = manager().findPane(emul().dockfindid); find && !find->closed() && find->isVisible() &&
+                                                                      room.width() >= 1000) {
+            EXPECT_GT(find->leastWidth(), 0);
+            EXPECT_GE(find->width(), find->leastWidth());
+        }
         if (!working) return;
         for (DockPane* p : manager().panes())
             if (!p->closed() && p->isVisible() && !p->workingPane() && manager().currentTab(p) == p) {

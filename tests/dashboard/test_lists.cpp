@@ -7,12 +7,14 @@
 #include "core/ui.h"
 #include "dashboard/dashboard.h"
 #include "dashboard/dashinternal.h"
+#include "dashboard/dashpanes.h"
 #include "platform/commandbars/commandbars.h"
 #include "platform/reportlist/reportlist.h"
 #include "shell/dataform.h"
 #include "shell/kez.h"
 
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
@@ -105,6 +107,39 @@ TEST_F(Lists, SetupFitsTheListsIntoTheirBoxes) {
     EXPECT_EQ(d.dashtasklist->geometry(),
               QRect(0, twipsToPixels(300), d.dashtaskframe->width(), twipsToPixels(heightTwips(d.dashtaskframe) - 150)));
     EXPECT_EQ(d.dashkeylist->size(), QSize(d.dashkey->width(), twipsToPixels(heightTwips(d.dashkey) - 400)));
+}
+
+// The Key Indicators' names give their figures the room: in a pane too narrow for the
+// designed widths the names narrow to the widest one and the first figures show beside
+// them; a wide pane gives the names their designed width again.
+TEST_F(Lists, KeyIndicatorNamesGiveTheirFiguresTheRoom) {
+    start();
+    Dataform& d = dataform();
+    ReportList* keys = d.dashkeylist;
+    keys->clearRecords();
+    for (const char* name : {"Sales", "Gross Margin"}) {
+        ReportRecord& r = keys->addRecord();
+        r.item(0).value = QLatin1String(name);
+        for (int i = 1; i <= 6; ++i) r.item(i).value = QStringLiteral("1,234");
+    }
+    keys->populate();
+    showPane(KeysPaneId);
+    settle();
+    ASSERT_TRUE(keys->isVisible());
+    QHeaderView* h = keys->header();
+    const int widest = QFontMetrics(keys->font()).horizontalAdvance(QStringLiteral("Gross Margin"));
+    auto end = [&](int itemIndex) { return h->sectionViewportPosition(itemIndex) + h->sectionSize(itemIndex); };
+    for (int width : {300, 420}) {
+        SCOPED_TRACE(width);
+        d.dashkey->resize(width, 300);
+        settle();
+        EXPECT_LE(end(2), keys->viewport()->width());
+        EXPECT_GE(h->sectionSize(0), widest);
+    }
+    d.dashkey->resize(2000, 300);
+    settle();
+    EXPECT_EQ(h->sectionSize(0), qRound(280 * keys->widthScale()));
+    EXPECT_EQ(keys->column(0)->width, 280) << "the designed width stays";
 }
 
 TEST_F(Lists, LookFollowsTheThemeAndTwoCallsEqualOne) {

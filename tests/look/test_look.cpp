@@ -13,6 +13,7 @@
 #include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "platform/editbox/editbox.h"
+#include "platform/reportlist/reportlist.h"
 #include "interaction/hostgridmodel.h"
 #include "link/session.h"
 #include "platform/docking/dockmanager.h"
@@ -21,18 +22,21 @@
 #include "shell/kez.h"
 #include "terminal/terminal.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -87,6 +91,7 @@ void settle() {
     if (!layoutSettled(&kez())) look.fail(QStringLiteral("the window's layout keeps changing"));
 }
 
+void checkPaneControls();
 void checkHostScreenTexts();
 
 // The pane shown for id: open and the current tab of its group.
@@ -114,6 +119,40 @@ void checkPanes() {
                            .arg(p->id()).arg(p->title()).arg(box->x()).arg(box->y()).arg(box->width()).arg(box->height())
                            .arg(p->width()).arg(p->height()));
         }
+    }
+    checkPaneControls();
+}
+
+// A shown pane's buttons show whole inside it, a group's tabs read whole, and the Key
+// Indicators show their first two figures beside the names without scrolling, in a
+// window of 1024 pixels and more (1366 for the figures); a smaller one gives the
+// working pane its room first.
+void checkPaneControls() {
+    if (kez().width() < 1024) return;
+    for (DockPane* p : d().dockManager->panes()) {
+        if (p->closed() || !p->isVisible() || p->isFloating() || d().dockManager->currentTab(p) != p) continue;
+        for (QAbstractButton* b : p->findChildren<QAbstractButton*>()) {
+            if (!onScreen(b) || b->text().trimmed().isEmpty()) continue;
+            const QRect shown = shownPart(b);
+            look.check(shown == b->rect(), QStringLiteral("pane %1 \"%2\": its button \"%3\" shows %4 of its %5 px")
+                                               .arg(p->id()).arg(p->title(), b->text()).arg(shown.width()).arg(b->width()));
+        }
+    }
+    for (QTabBar* bar : d().DockingPane1->findChildren<QTabBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible()) continue;
+        QStringList tabs;
+        for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+        look.check(bar->width() >= bar->sizeHint().width(), QStringLiteral("the tabs %1 have %2 of the %3 px they need")
+                                                                  .arg(tabs.join(u'|')).arg(bar->width()).arg(bar->sizeHint().width()));
+    }
+    if (shownPane(KeysPaneId) && kez().width() >= 1366) {
+        ReportList* keys = d().dashkeylist;
+        QHeaderView* h = keys->header();
+        const int third = keys->columnPosition(2);
+        if (third >= 0 && !keys->isColumnHidden(third))
+            look.check(h->sectionViewportPosition(third) + h->sectionSize(third) <= keys->viewport()->width(),
+                       QStringLiteral("the Key Indicators' third column ends at %1 px in a list %2 px wide")
+                           .arg(h->sectionViewportPosition(third) + h->sectionSize(third)).arg(keys->viewport()->width()));
     }
 }
 

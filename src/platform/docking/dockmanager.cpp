@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QSet>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -155,14 +156,19 @@ void DockPane::setMaxTrackSize(QSize s) {
     manager->clampAll();
 }
 
-void DockPane::clampBounds(QSize area, double widthShare, double heightShare) {
+void DockPane::setLeastWidth(std::function<int()> width) {
+    least = std::move(width);
+    manager->clampAll();
+}
+
+void DockPane::clampBounds(QSize area, double widthShare, double heightShare, int leastWidth) {
     const int aw = qMax(0, area.width());
     const int ah = qMax(0, area.height());
     // At least a pixel: a zero minimum would let the box's own minimum decide instead.
     auto lower = [](int bound, double share, int room) {
         return qMax(1, qMin(int(qMax(0, bound) * qBound(0.0, share, 1.0)), room));
     };
-    const int minW = lower(minBound.width(), widthShare, aw);
+    const int minW = qMax(lower(minBound.width(), widthShare, aw), qMin(qMin(leastWidth, minBound.width()), aw));
     const int minH = lower(minBound.height(), heightShare, ah);
     setMinimumSize(minW, minH);
     // A docked working pane takes what the others leave.
@@ -546,22 +552,31 @@ void DockManager::fitLowerBounds(QSize area) {
     for (DockPane* p : panes())
         if (!p->isFloating()) docked.append(p);
     if (docked.isEmpty() || !win->layout()) return;
-    // How far the lower bounds give way, as one number t from 0 (not at all) to 3 (all
+    // How far the lower bounds give way, as one number t from 0 (not at all) to 4 (all
     // of them to nothing): up to 1 the other panes' bounds shrink to their floor, up to 2
-    // the working panes' bounds to nothing, up to 3 the others' the rest of the way.
+    // the working panes' bounds to nothing, up to 3 the others' the rest of the way. No
+    // pane gets narrower than its controls and tabs need (wholeWidth) until then; from 2
+    // to 3 the other panes give that up, from 3 to 4 the working panes (the terminal's
+    // columns at its smallest font) last.
     struct Shares {
-        double other, working;
+        double other, working, otherWhole, workingWhole;
     };
     auto shares = [](double t, double floor) -> Shares {
-        if (t <= 1) return {1 - t * (1 - floor), 1};
-        if (t <= 2) return {floor, 2 - t};
-        return {floor * (3 - t), 0};
+        if (t <= 1) return {1 - t * (1 - floor), 1, 1, 1};
+        if (t <= 2) return {floor, 2 - t, 1, 1};
+        if (t <= 3) return {floor * (3 - t), 0, 3 - t, 1};
+        return {0, 0, 0, 4 - t};
     };
     double widthT = 0, heightT = 0, widthFloor = 1, heightFloor = 1;
+    QHash<DockPane*, int> whole;
+    for (DockPane* p : docked) whole[p] = wholeWidth(p);
     auto apply = [&] {
         const Shares w = shares(widthT, widthFloor), h = shares(heightT, heightFloor);
-        for (DockPane* p : docked)
-            p->clampBounds(area, p->workingPane() ? w.working : w.other, p->workingPane() ? h.working : h.other);
+        for (DockPane* p : docked) {
+            const bool working = p->workingPane();
+            p->clampBounds(area, working ? w.working : w.other, working ? h.working : h.other,
+                           int(whole.value(p) * (working ? w.workingWhole : w.otherWhole)));
+        }
     };
     auto need = [&] {
         apply();
@@ -585,7 +600,7 @@ void DockManager::fitLowerBounds(QSize area) {
         };
         t = 0;
         if (fits()) return;
-        double lo = 0, hi = 3;
+        double lo = 0, hi = 4;
         for (int i = 0; i < 10; ++i) {
             t = (lo + hi) / 2;
             if (fits())
@@ -609,6 +624,22 @@ void DockManager::fitLowerBounds(QSize area) {
     if (full.width() > area.width()) search(widthT, area.width(), true);
     if (full.height() > area.height()) search(heightT, area.height(), false);
     apply();
+}
+
+int DockManager::wholeWidth(DockPane* pane) const {
+    int width = pane->leastWidth();
+    // The least width is its box's: the pane's frame round the box comes on top.
+    if (width > 0) {
+        const QWidget* inner = pane->widget();
+        width += inner && inner->width() > 0 && pane->width() > inner->width()
+                     ? pane->width() - inner->width()
+                     : 2 * pane->style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth, nullptr, pane);
+    }
+    // The tabs of a group at their whole width (the strip shortens them only when the
+    // window has no more room).
+    if (tabGroup(pane).size() > 1)
+        if (QTabBar* bar = tabBarOf(pane)) width = qMax(width, bar->sizeHint().width());
+    return width;
 }
 
 void DockManager::setTabLook(const QFont& font, const QColor& color) {

@@ -9,7 +9,8 @@
 // Sizes: every docked pane with its title bar stays inside the window. A docked pane's
 // lower bound gives way as far as the window needs: the other panes' first, a working
 // pane's (setWorkingPane: the application, the terminal) last. A docked working pane
-// has no upper bound: it takes the room the others leave when it opens.
+// has no upper bound: it takes the room the others leave when it opens. No pane gives
+// way below the width its controls need (setLeastWidth) until every bound but those has.
 //
 // A box whose property "scrollsInPane" is true sits in a scroll area of its pane: it
 // follows the pane's size but never gets smaller than its own minimum size, and the
@@ -58,9 +59,15 @@ public:
     void setMaxTrackSize(QSize s);
     QSize minTrackSize() const { return minBound; }
     QSize maxTrackSize() const { return maxBound; }
+    // The width below which the pane's box no longer shows its controls whole, read
+    // each time the bounds are applied (it follows the box's font): the lower bound gives
+    // way down to it, and below it only when the window has no other room.
+    void setLeastWidth(std::function<int()> width);
+    int leastWidth() const { return least ? qMax(0, least()) : 0; }
     // Applies the bounds clamped to area: the lower bound scaled by the shares (how far
-    // it gives way), the upper bound only while the pane floats.
-    void clampBounds(QSize area, double widthShare = 1.0, double heightShare = 1.0);
+    // it gives way) but not below leastWidth (the least width as far as it gives way),
+    // the upper bound only while the pane floats.
+    void clampBounds(QSize area, double widthShare = 1.0, double heightShare = 1.0, int leastWidth = 0);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -74,6 +81,7 @@ private:
     int optionValue = 0;
     QSize minBound;
     QSize maxBound;
+    std::function<int()> least;
     bool isWorking = false;
     QPointer<QWidget> hosted;
     QPointer<QWidget> scroller;  // the scroll area or holder round a box that scrolls or is cut in its pane
@@ -173,6 +181,8 @@ private:
     void writeState(const QString& path, const QString& key);
     void scheduleFlush();
     QTabBar* tabBarOf(DockPane* pane) const;
+    // The width a docked pane needs for its controls and its group's tabs to show whole.
+    int wholeWidth(DockPane* pane) const;
 
     QMainWindow* win;
     QHash<int, QPointer<DockPane>> byId;
