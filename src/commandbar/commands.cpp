@@ -37,6 +37,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
@@ -51,6 +52,9 @@ namespace {
 // The settings window: a dialog of the main frame with its own title bar, at the top
 // left of the frame's working area, below the frame's menu bar.
 void showAppearanceWindow(yarsettings& s) {
+    // No colour theme stored leaves every theme unchecked: the window shows Tan, whose
+    // colours the program starts with, as the theme in force (and OK keeps it).
+    if (!s.ThemeBlue->isChecked() && !s.ThemeTan->isChecked() && !s.themewhite->isChecked()) s.ThemeTan->setChecked(true);
     if (!s.isVisible()) {
         s.setWindowFlag(Qt::Dialog, true);
         QPoint at(0, 0);

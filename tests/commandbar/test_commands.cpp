@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -340,8 +341,12 @@ TEST_F(Commands, ExitCancelledAndWindowsShown) {
 
     click(1056);
     EXPECT_TRUE(kezLogin().isVisible());
+    // No colour theme stored: the window opens with the theme the program shows checked.
+    for (QRadioButton* r : {yarSettings().ThemeBlue, yarSettings().ThemeTan, yarSettings().themewhite}) r->setChecked(false);
     click(1057);
     EXPECT_TRUE(yarSettings().isVisible());
+    EXPECT_TRUE(yarSettings().ThemeTan->isChecked());
+    EXPECT_FALSE(yarSettings().ThemeBlue->isChecked());
     // A dialog of the frame with its title bar, below the frame's menu bar.
     EXPECT_TRUE(yarSettings().windowFlags().testFlag(Qt::Dialog));
     EXPECT_EQ(yarSettings().pos(), dataform().DockingPane1->mapToGlobal(QPoint(0, 0)));
