@@ -10,6 +10,8 @@
 #include "support/onscreen.h"
 
 #include "app/startup.h"
+#include "commandbar/fkeybar.h"
+#include "commandbar/yarsettings.h"
 #include "core/emulmain.h"
 #include "dashboard/dashpanes.h"
 #include "platform/editbox/editbox.h"
@@ -34,6 +36,8 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -398,6 +402,30 @@ void guiDemo() {
     checkHostScreen();
     checkFocus(d().datainput);
     look.shot();
+
+    // The Appearance window (the command Settings > Appearance runs): on the screen
+    // below the menu bar, the theme the program shows checked.
+    look.begin(QStringLiteral("appearance"));
+    runOwnCommand(1057);
+    yarsettings& appearance = yarSettings();
+    if (look.await([&] { return appearance.isVisible(); }, QStringLiteral("the Appearance window"), 5000)) {
+        settle();
+        look.check(QGuiApplication::primaryScreen()->geometry().contains(appearance.frameGeometry()),
+                   QStringLiteral("the Appearance window is not on the screen"));
+        look.check(appearance.geometry().top() >= d().DockingPane1->mapToGlobal(QPoint(0, 0)).y(),
+                   QStringLiteral("the Appearance window covers the menu bar"));
+        look.check(appearance.ThemeTan->isChecked(), QStringLiteral("no colour theme is shown checked"));
+        look.shot();
+        // Cancel, then back into the host's field.
+        QWidget* cancel = appearance.yarcancelsetting;
+        look.check(clickAt(cancel->mapToGlobal(cancel->rect().center())) && !appearance.isVisible(),
+                   QStringLiteral("Cancel did not close the Appearance window"));
+        kez().activateWindow();  // the window system's part once the dialog is gone
+        QWidget* field = d().datainput;
+        look.await([&] { return QApplication::activeWindow() == &kez(); }, QStringLiteral("the main window to be active"), 5000);
+        look.check(clickAt(field->mapToGlobal(field->rect().center())) && QApplication::focusWidget() == field,
+                   QStringLiteral("a click on the input field did not leave the focus there (%1)").arg(focusName()));
+    }
 
     // 9: the host logs off and closes the link.
     answer(QStringLiteral("9"));
