@@ -48,7 +48,7 @@ void showPage(QLabel* label, const QImage& page) {
 // Shows member c of scanimage and hides every other from 1 on.
 void showOnly(Dataform& f, int c) {
     for (int i = 1; i <= f.scanimage.ubound(); ++i)
-        if (QWidget* w = f.scanimage.get(i)) w->setVisible(i == c);
+        if (QWidget* w = i == c ? f.scanimage.get(i) : f.scanimage.made(i)) w->setVisible(i == c);
 }
 
 // Showing the scan box starts a new scan: the pages of the last one go (whoever shows it).
@@ -175,7 +175,7 @@ void scanit_ImageAcquired() {
         f.currentpic->setText(QString::number(n));
         f.totalpics->setText(QString::number(n));
         for (int i = 0; i < n; ++i)
-            if (QWidget* w = f.scanimage.get(i)) w->hide();
+            if (QWidget* w = f.scanimage.made(i)) w->hide();
     }
 }
 

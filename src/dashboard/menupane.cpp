@@ -157,7 +157,7 @@ void DisplayMenuForm() {
     if (!dashOn) {
         for (int i = 1; i <= d.box.ubound(); ++i)
             if (!op.step([&] {
-                    if (QWidget* w = d.box.get(i); w && w->isVisible()) w->hide();
+                    if (QWidget* w = d.box.made(i); w && w->isVisible()) w->hide();
                 }))
                 return;
         if (!op.step([&] { d.YarContext->hide(); })) return;

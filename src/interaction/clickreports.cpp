@@ -161,7 +161,7 @@ void Normal(int index, int button, int, double, double) {
     QByteArray text;
     op.steps({
         [&] {
-            if (e.linkloaded.contains(index) && shown(dataform().LINKBUTTON.get(index))) code = 'q';
+            if (e.linkloaded.contains(index) && shown(dataform().LINKBUTTON.made(index))) code = 'q';
         },
         [&] { text = fieldTextRule(); },
         [&] {

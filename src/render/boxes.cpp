@@ -81,7 +81,9 @@ void drawtheboxes() {
     if (!op.step([&] { e.rowheight = 0.9; })) return;
     for (int n = 1; n <= ShownBoxes; ++n) {
         const bool ok = op.step([&] {
-            QWidget* shape = f.box.load(n);
+            // A spare box not made yet stays so: it would only be hidden.
+            QWidget* shape = n <= e.boxused[size_t(s)] ? f.box.load(n) : f.box.made(n);
+            if (!shape) return;
             setBackColor(shape, backColor(&f));
             if (n <= e.boxused[size_t(s)]) {
                 const QByteArray key = numberKey(s, n);

@@ -41,7 +41,7 @@ void drawButtons(Drawing& d, int i, const ItemRecord& item) {
             return;
     } else if (book.isLoaded(Pool::Link, i)) {
         if (!d.op.step([&] {
-                if (QWidget* b = f.LINKBUTTON.get(i)) b->hide();
+                if (QWidget* b = f.LINKBUTTON.made(i)) b->hide();
             }))
             return;
     }
@@ -67,7 +67,7 @@ void drawButtons(Drawing& d, int i, const ItemRecord& item) {
         });
     } else if (book.isLoaded(Pool::Image, i)) {
         d.op.step([&] {
-            if (QWidget* b = f.IMAGEBUTTON.get(i)) b->hide();
+            if (QWidget* b = f.IMAGEBUTTON.made(i)) b->hide();
         });
     }
 }

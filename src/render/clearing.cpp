@@ -17,7 +17,7 @@ void hideLoaded(Operation& op, ControlPool& pool, const std::function<bool(int)>
     for (int i = 1; i <= pool.ubound(); ++i)
         if (!op.step([&] {
                 if (!loaded(i)) return;
-                if (QWidget* w = pool.get(i)) w->hide();
+                if (QWidget* w = pool.made(i)) w->hide();
             }))
             return;
 }
@@ -83,7 +83,7 @@ void ClearDataScreen() {
     Dataform& f = dataform();
     for (int n = 1; n <= 50; ++n)
         if (!op.step([&] {
-                QWidget* shape = f.box.get(n);
+                QWidget* shape = f.box.made(n);
                 if (shape && !shape->isHidden()) shape->hide();
             }))
             return;

@@ -58,10 +58,10 @@ void spareControls(Drawing& d) {
 
     d.setStep(6);
     for (int i = reverseUsed + 1; i <= f.reversedisplay.ubound(); ++i)
-        if (!d.op.step([&] { hideWhenShown(f.reversedisplay.get(i)); })) return;
+        if (!d.op.step([&] { hideWhenShown(f.reversedisplay.made(i)); })) return;
     d.setStep(7);
     for (int i = dimUsed + 1; i <= f.dimdisplay.ubound(); ++i)
-        if (!d.op.step([&] { hideWhenShown(f.dimdisplay.get(i)); })) return;
+        if (!d.op.step([&] { hideWhenShown(f.dimdisplay.made(i)); })) return;
 
     d.setStep(8);
     auto apply = [](QWidget* w, IndexBook::Spare action) {
@@ -88,8 +88,16 @@ void spareControls(Drawing& d) {
                 {&f.normaldisplay, {Pool::Normal, normalUsed}},
                 {&f.IMAGEBUTTON, {Pool::Image, normalUsed}},
             };
-            for (const auto& [pool, kind] : pools)
-                if (QWidget* w = pool->get(i)) apply(w, IndexBook::spareAction(kind.first, i, kind.second, w->isHidden()));
+            for (const auto& [pool, kind] : pools) {
+                // A member reserved but not made yet is hidden (a display label is parked
+                // out of sight): it is made only when it is to be shown.
+                if (QWidget* w = pool->made(i)) {
+                    apply(w, IndexBook::spareAction(kind.first, i, kind.second, w->isHidden()));
+                } else if (pool->exists(i)) {
+                    const IndexBook::Spare action = IndexBook::spareAction(kind.first, i, kind.second, true);
+                    if (action == IndexBook::Spare::Show || action == IndexBook::Spare::ShowRaise) apply(pool->get(i), action);
+                }
+            }
         });
         if (!ok) return;
     }
@@ -97,11 +105,11 @@ void spareControls(Drawing& d) {
     d.setStep(9);
     for (int i = normalUsed + 1; i <= f.normaldisplay.ubound(); ++i) {
         const bool ok = d.op.step([&] {
-            QWidget* label = f.normaldisplay.get(i);
+            QWidget* label = f.normaldisplay.made(i);
             if (!label) return;
             setCellTop(label, 999);
             for (ControlPool* buttons : {&f.IMAGEBUTTON, &f.LINKBUTTON})
-                if (QWidget* b = buttons->get(i)) b->hide();
+                if (QWidget* b = buttons->made(i)) b->hide();
         });
         if (!ok) return;
     }
@@ -175,7 +183,7 @@ void DisplayDataForm(int) {
                 if (!applicationPaneHidden()) return;
                 for (ControlPool* pool : {&f.normaldisplay, &f.dimdisplay})
                     for (int i = 0; i <= pool->ubound(); ++i)
-                        if (QWidget* l = pool->get(i)) setCellTop(l, 999);
+                        if (QWidget* l = pool->made(i)) setCellTop(l, 999);
                 DashboardHide();
                 DoEvents();
             },

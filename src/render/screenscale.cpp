@@ -71,7 +71,7 @@ QList<Shown> shownTexts(Dataform& f) {
     QList<Shown> out;
     auto pool = [&](ControlPool& p, const QWidget* sample) {
         for (int i = 1; i <= p.ubound(); ++i) {
-            QWidget* w = p.get(i);
+            QWidget* w = p.made(i);
             if (!onScreen(w)) continue;
             const QString text = controlText(w);
             if (!text.trimmed().isEmpty()) out.append({w, text, sample});
@@ -93,7 +93,7 @@ void applyStep(Dataform& f, double step) {
     auto pool = [&](ControlPool& p, const QWidget* sample) {
         const QFont font = stepped(sample, step);
         for (int i = 0; i <= p.ubound(); ++i)
-            if (QWidget* w = p.get(i); w && w->font() != font) w->setFont(font);
+            if (QWidget* w = p.made(i); w && w->font() != font) w->setFont(font);
     };
     pool(f.normaldisplay, ys.ActiveAppcolor);
     pool(f.dimdisplay, ys.ActiveAppcolor);
@@ -110,7 +110,7 @@ void fitGrids(Dataform& f, double step) {
     const int row = std::max(1, int(std::lround(f.AppWind->unitY())));
     const QFont font = stepped(yarSettings().ActiveAppcolor, step);
     for (int i = 1; i <= f.igrid.ubound(); ++i) {
-        auto* view = qobject_cast<QTableView*>(f.igrid.get(i));
+        auto* view = qobject_cast<QTableView*>(f.igrid.made(i));
         if (!view) continue;
         if (view->font() != font) {
             view->setFont(font);

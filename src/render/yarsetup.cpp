@@ -75,13 +75,13 @@ void YarSetup() {
             const QFont alt = ys.ActiveDashcoloralt->font();
             const QColor altBack = backColor(ys.ActiveDashcoloralt), altFore = foreColor(ys.ActiveDashcoloralt);
             for (int i = 0; i <= f.normaldisplay.ubound(); ++i)
-                if (QWidget* w = f.normaldisplay.get(i)) styleMember(w, app, Qt::white, appFore);
+                if (QWidget* w = f.normaldisplay.made(i)) styleMember(w, app, Qt::white, appFore);
             for (int i = 0; i <= f.dimdisplay.ubound(); ++i)
-                if (QWidget* w = f.dimdisplay.get(i)) styleMember(w, app, appBack, appFore);
+                if (QWidget* w = f.dimdisplay.made(i)) styleMember(w, app, appBack, appFore);
             for (int i = 0; i <= f.promptdisplay.ubound(); ++i)
-                if (QWidget* w = f.promptdisplay.get(i)) styleMember(w, app, appBack, appFore);
+                if (QWidget* w = f.promptdisplay.made(i)) styleMember(w, app, appBack, appFore);
             for (int i = 0; i <= f.reversedisplay.ubound(); ++i)
-                if (QWidget* w = f.reversedisplay.get(i)) styleMember(w, alt, altBack, altFore);
+                if (QWidget* w = f.reversedisplay.made(i)) styleMember(w, alt, altBack, altFore);
         }))
         return;
     // 6.-8. input boxes, the word-processor panel, context help and the error panel

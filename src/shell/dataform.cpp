@@ -39,6 +39,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -171,6 +172,21 @@ void AppWindow::focusInEvent(QFocusEvent* e) {
 
 // ---------------------------------------------------------------- instance
 
+namespace {
+
+// The command bars draw their controls anew as controls are added, and hand the
+// replaced ones to deleteLater. Start-up is still under way when the window has loaded
+// and does not return to the event loop for a long time: the replaced controls (a
+// thousand and more) would live on, and take the skin, until it does. They go now.
+void dropReplacedControls(Dataform* d) {
+    QList<QPointer<QObject>> objects;
+    for (QObject* o : d->findChildren<QObject*>()) objects.append(o);
+    for (const QPointer<QObject>& o : objects)
+        if (o) QCoreApplication::sendPostedEvents(o, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
 Dataform& dataform() {
     if (!instance()) {
         auto* d = new Dataform();
@@ -178,6 +194,7 @@ Dataform& dataform() {
         QMdiSubWindow* sub = kez().addChildWindow(d, true, false);
         sub->hide();
         d->Form_Load();
+        dropReplacedControls(d);
     }
     return *instance();
 }
@@ -615,53 +632,47 @@ void Dataform::Form_Load() {
     // 22.-23.
     if (!op.step([&] { termwind->move(0, twipsToPixels(1)); })) return;
     if (!op.step([&] { e.rowheight = 0.9; })) return;
-    // 24.-29. the control pools
-    for (int i = 1; i <= 100; ++i)
-        if (!op.step([&] {
-                normaldisplay.load(i);
-                reversedisplay.load(i);
-                dimdisplay.load(i);
-                normaldisplay.get(i)->show();
+    // 24.-30. the control pools, one row high and empty; the members are reserved here
+    // and each is made when first used (see ControlPool::reserve)
+    if (!op.step([&] {
+            const double rows = e.rowheight;
+            auto oneRow = [rows](QWidget* w) {
+                setRowHeight(w, rows);
+                if (auto* l = qobject_cast<QLabel*>(w)) l->clear();
+                if (auto* r = qobject_cast<QLineEdit*>(w)) r->clear();
+            };
+            auto shownRow = [oneRow](QWidget* w) {
+                w->show();
+                oneRow(w);
+            };
+            for (int i = 1; i <= 100; ++i) {
+                normaldisplay.reserve(i, i, shownRow);
+                reversedisplay.reserve(i, i, oneRow);
+                dimdisplay.reserve(i, i, oneRow);
                 e.normalloaded.insert(i);
                 e.dimloaded.insert(i);
                 e.reverseloaded.insert(i);
-            }))
-            return;
-    for (int i = 1; i <= 50; ++i)
-        if (!op.step([&] {
-                IMAGEBUTTON.load(i);
-                LINKBUTTON.load(i);
+            }
+        }))
+        return;
+    if (!op.step([&] {
+            for (int i = 1; i <= 50; ++i) {
+                IMAGEBUTTON.reserve(i, i, {});
+                LINKBUTTON.reserve(i, i, {});
                 e.imageloaded.insert(i);
                 e.linkloaded.insert(i);
-            }))
-            return;
-    for (int i = 1; i <= 100; ++i)
-        if (!op.step([&] { scanimage.load(i); })) return;
+            }
+        }))
+        return;
+    if (!op.step([&] { scanimage.reserve(1, 100, {}); })) return;
     for (int i = 1; i <= 3; ++i)
         if (!op.step([&] {
                 igrid.load(i);
                 e.gridloaded[i] = 1;
             }))
             return;
-    for (int i = 1; i <= 20; ++i)
-        if (!op.step([&] { promptdisplay.load(i); })) return;
-    for (int i = 1; i <= 100; ++i)
-        if (!op.step([&] { box.load(i); })) return;
-    // 30. row height and empty texts
-    for (int i = 1; i <= normaldisplay.ubound(); ++i)
-        if (!op.step([&] {
-                for (ControlPool* pool : {&normaldisplay, &dimdisplay}) {
-                    QLabel* l = pool->get<QLabel>(i);
-                    if (!l) throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i));
-                    setRowHeight(l, e.rowheight);
-                    l->clear();
-                }
-                QLineEdit* r = reversedisplay.get<QLineEdit>(i);
-                if (!r) throw AppError(340, QStringLiteral("Control array element '%1' doesn't exist").arg(i));
-                setRowHeight(r, e.rowheight);
-                r->clear();
-            }))
-            return;
+    if (!op.step([&] { promptdisplay.reserve(1, 20, {}); })) return;
+    if (!op.step([&] { box.reserve(1, 100, {}); })) return;
     // 31. input fields take the input sample's font and colours
     if (!op.step([&] {
             QLabel* sample = yarSettings().yardatainput;

@@ -64,13 +64,13 @@ protected:
         QStringList out;
         const Dataform& f = dataform();
         for (int i = 1; i <= f.PICImage.ubound(); ++i)
-            if (QWidget* w = f.PICImage.get(i); w && !w->isHidden()) out << w->property("Tag").toString();
+            if (QWidget* w = f.PICImage.made(i); w && !w->isHidden()) out << w->property("Tag").toString();
         return out;
     }
     static QLabel* shownMember(int nth = 0) {
         const Dataform& f = dataform();
         for (int i = 1; i <= f.PICImage.ubound(); ++i)
-            if (auto* w = f.PICImage.get<QLabel>(i); w && !w->isHidden() && nth-- == 0) return w;
+            if (auto* w = f.PICImage.made<QLabel>(i); w && !w->isHidden() && nth-- == 0) return w;
         return nullptr;
     }
     QByteArray logo, photo;

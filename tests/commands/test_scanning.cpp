@@ -127,7 +127,7 @@ protected:
         QList<int> shown;
         const Dataform& f = dataform();
         for (int i = 1; i <= f.scanimage.ubound(); ++i)
-            if (f.scanimage.get(i) && !f.scanimage.get(i)->isHidden()) shown << i;
+            if (f.scanimage.made(i) && !f.scanimage.made(i)->isHidden()) shown << i;
         return shown;
     }
     QObject guard;

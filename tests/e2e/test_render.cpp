@@ -88,7 +88,7 @@ TEST_F(RenderEndToEnd, DataScreenUpdatePopupAndFieldKinds) {
     EXPECT_EQ(e.boxused[1], 2);
     EXPECT_EQ(cellsOf("box_1"), QRectF(1, 14, 3, 4));
     EXPECT_EQ(cellsOf("box_2"), QRectF(4, 14, 3, 4));
-    EXPECT_TRUE(control("box_3")->isHidden());
+    EXPECT_TRUE(d.box.get(3)->isHidden());  // made only now: a spare box is not made
     // The field where the host last wrote: column 7, row 6, four wide, style 3.
     EXPECT_TRUE(d.datainput->isEnabled());
     EXPECT_EQ(cellsOf("datainput").topLeft(), QPointF(7, 6));

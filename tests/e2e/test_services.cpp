@@ -52,7 +52,7 @@ QStringList shownPictures() {
     QStringList tags;
     const Dataform& f = dataform();
     for (int i = 1; i <= f.PICImage.ubound(); ++i)
-        if (QWidget* w = f.PICImage.get(i); w && !w->isHidden()) tags << w->property("Tag").toString();
+        if (QWidget* w = f.PICImage.made(i); w && !w->isHidden()) tags << w->property("Tag").toString();
     return tags;
 }
 

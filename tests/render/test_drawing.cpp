@@ -77,6 +77,32 @@ TEST_F(Drawing, ColourCodeOutOfRangeIsReportedWithItsStep) {
     EXPECT_EQ(emul().shownscreen, 1);
 }
 
+// The pools' members are made as a screen first uses them: a drawing leaves the rest
+// unmade, and a member made later stands where it was reserved, under the later ones.
+TEST_F(Drawing, ADrawingMakesOnlyTheMembersItUses) {
+    Dataform& d = form();
+    display(1, "A,1,4,2,0,1,,,0|one");
+    display(1, "B,10,4,2,1,0,,,0|two");
+    drawFull();
+    EXPECT_NE(d.normaldisplay.made(2), nullptr);
+    EXPECT_NE(d.LINKBUTTON.made(1), nullptr);
+    EXPECT_NE(d.IMAGEBUTTON.made(2), nullptr);
+    for (ControlPool* pool : {&d.normaldisplay, &d.dimdisplay, &d.reversedisplay, &d.LINKBUTTON, &d.IMAGEBUTTON,
+                              &d.scanimage, &d.promptdisplay, &d.box}) {
+        SCOPED_TRACE(pool->name().toStdString());
+        for (int i = 3; i <= pool->ubound(); ++i) EXPECT_EQ(pool->made(i), nullptr) << i;
+        EXPECT_TRUE(pool->exists(pool->ubound()));
+    }
+    // Made now, reverse field 3 stands under the grids made at load, box 1 above them.
+    QWidget* reverse3 = d.reversedisplay.get(3);
+    QWidget* box1 = d.box.get(1);
+    auto stackOf = [&](QWidget* w) { return d.AppWind->children().indexOf(w); };
+    EXPECT_LT(stackOf(reverse3), stackOf(d.igrid.get(1)));
+    EXPECT_LT(stackOf(d.igrid.get(3)), stackOf(box1));
+    EXPECT_TRUE(reverse3->isHidden());
+    EXPECT_TRUE(box1->isHidden());
+}
+
 TEST_F(Drawing, ItemsSentTwiceFewerItemsAndManyLabels) {
     EMULMAIN& e = emul();
     display(1, "A,1,4,2,0,1,,,0|old");

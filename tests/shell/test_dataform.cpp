@@ -107,6 +107,54 @@ TEST_F(DataformLoad, PoolsHoldTheirMembersWithTheRightStartState) {
     EXPECT_EQ(d.normaldisplay.ubound(), 140);
 }
 
+// Reserved members count as members but are made only when asked for: from the design
+// member as it is then, prepared, in the stacking place they were reserved at, and
+// hidden when the pool was hidden before they were made.
+TEST_F(DataformLoad, ReservedMembersAreMadeWhenFirstAskedFor) {
+    QWidget parent;
+    int hooked = 0;
+    ControlPool pool(QStringLiteral("p"), &parent, [](QWidget* p) { return new QLabel(p); });
+    pool.onCreated([&](QWidget*, int) { ++hooked; });
+    QWidget* before = pool.load(1);
+    pool.reserve(1, 4, [](QWidget* w) {
+        w->show();
+        static_cast<QLabel*>(w)->setText(QStringLiteral("ready"));
+    });
+    QWidget* after = pool.load(7);
+    EXPECT_EQ(pool.ubound(), 7);
+    EXPECT_EQ(pool.count(), 6);  // 0, 1, the reserved 2..4, 7
+    EXPECT_TRUE(pool.exists(3));
+    EXPECT_EQ(pool.made(3), nullptr);
+    EXPECT_EQ(pool.get(5), nullptr);
+    EXPECT_EQ(hooked, 2);
+
+    QFont big = pool.get(0)->font();
+    big.setPointSize(31);
+    pool.get(0)->setFont(big);
+    auto* three = pool.get<QLabel>(3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(pool.made(3), three);
+    EXPECT_EQ(three->objectName(), QStringLiteral("p_3"));
+    EXPECT_EQ(three->font().pointSize(), 31);
+    EXPECT_EQ(three->text(), QStringLiteral("ready"));
+    EXPECT_TRUE(three->isVisibleTo(&parent));
+    EXPECT_EQ(hooked, 3);
+    EXPECT_EQ(pool.load(3), three);
+    // Stacked where it was reserved: above member 1, below member 7 (made after it).
+    auto stackOf = [&](QWidget* w) { return parent.children().indexOf(w); };
+    EXPECT_LT(stackOf(before), stackOf(three));
+    EXPECT_LT(stackOf(three), stackOf(after));
+    pool.get(2);
+    EXPECT_LT(stackOf(pool.made(2)), stackOf(three));
+
+    pool.hideAll();
+    EXPECT_EQ(pool.made(4), nullptr);
+    EXPECT_FALSE(pool.get(4)->isVisibleTo(&parent));
+    EXPECT_EQ(pool.count(), 6);
+    // Only the members and nothing else are left under the parent.
+    EXPECT_EQ(parent.findChildren<QWidget*>().size(), 6);
+}
+
 TEST_F(DataformLoad, TimingLogHoldsTheStartupLogThenTheSevenLinesInOrder) {
     emul().startuplog = "10:00:00 KEZ-VO Load started. \r\n";
     Dataform& d = dataform();
@@ -236,14 +284,17 @@ TEST_F(DataformLoad, ScannerListHoldsSaneSourcesInOrderWithTheFirstSelected) {
 // filled when it comes, and a reader before then waits for it.
 TEST_F(DataformLoad, ScannerListingRunsOffTheUiThread) {
     std::atomic<bool> release{false};
-    std::atomic<bool> onUiThread{true};
+    enum { NotStarted, Worker, UiThread };
+    std::atomic<int> ranOn{NotStarted};
     setScannerListing([&] {
-        onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        ranOn = QThread::currentThread() == QCoreApplication::instance()->thread() ? UiThread : Worker;
         for (int i = 0; i < 12000 && !release; ++i) QThread::msleep(5);  // until released
         return QVector<ScannerSource>{{QStringLiteral("fake:0"), QStringLiteral("Fake (fake:0)")}};
     });
     Dataform& d = dataform();  // returns although the listing has not ended
-    EXPECT_FALSE(onUiThread);
+    // On a loaded machine the worker may not have begun yet when the load returns.
+    ASSERT_TRUE(waitUntil([&] { return ranOn != NotStarted; }));
+    EXPECT_EQ(ranOn, Worker);
     EXPECT_EQ(d.scanselect->count(), 0);
     release = true;
     ASSERT_TRUE(waitUntil([&] { return d.scanselect->count() == 1; }));
