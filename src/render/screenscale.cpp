@@ -112,11 +112,12 @@ void fitGrids(Dataform& f, double step) {
     for (int i = 1; i <= f.igrid.ubound(); ++i) {
         auto* view = qobject_cast<QTableView*>(f.igrid.made(i));
         if (!view) continue;
-        if (view->font() != font) {
-            view->setFont(font);
-            view->horizontalHeader()->setFont(font);
-            view->verticalHeader()->setFont(font);
-        }
+        // A header paints with its viewport's font, which a style sheet over the window
+        // fixes when the header is made, so the viewports take the font too.
+        for (QWidget* w : {static_cast<QWidget*>(view), static_cast<QWidget*>(view->horizontalHeader()),
+                           view->horizontalHeader()->viewport(), static_cast<QWidget*>(view->verticalHeader()),
+                           view->verticalHeader()->viewport()})
+            if (w->font() != font) w->setFont(font);
         QHeaderView* rows = view->verticalHeader();
         rows->setMinimumSectionSize(1);
         if (rows->defaultSectionSize() != row) rows->setDefaultSectionSize(row);

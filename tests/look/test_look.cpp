@@ -41,6 +41,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QWindow>
 
@@ -217,6 +218,13 @@ void checkHostScreenTexts() {
                        .arg(room.width()).arg(room.height()));
     }
     for (QWidget* g : grids) {
+        // Its headings in the font of its cells (a header paints with its viewport's font).
+        if (auto* table = qobject_cast<QTableView*>(g))
+            for (QHeaderView* h : {table->horizontalHeader(), table->verticalHeader()})
+                look.check(!h->isVisible() || h->viewport()->font() == g->font(),
+                           QStringLiteral("the grid %1's %2 headings are at %3 points, its cells at %4")
+                               .arg(g->objectName(), h->orientation() == Qt::Horizontal ? QStringLiteral("column") : QStringLiteral("row"))
+                               .arg(h->viewport()->font().pointSizeF()).arg(g->font().pointSizeF()));
         const QRect grid(g->mapTo(app, QPoint(0, 0)), g->size());
         for (QWidget* w : texts) {
             const QRect r(w->mapTo(app, QPoint(0, 0)), w->size());
