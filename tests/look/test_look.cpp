@@ -409,7 +409,19 @@ void guiDemo() {
     look.await(hostScreenDrawn, QStringLiteral("the field after the message"));
     checkHostScreen();
     checkFocus(d().datainput);
+    const QString help = QStringLiteral("1 inquiry, 3 to 5 lookups, 9 log off");
+    look.check(shownOnHostScreen(help) != nullptr, QStringLiteral("the host's message is not shown"));
     look.shot();
+
+    // The next choice: the message goes with the menu it answered.
+    look.begin(QStringLiteral("inquiry-after-help"));
+    answer(QStringLiteral("1"));
+    if (!awaitScreen(QStringLiteral("CUSTOMER INQUIRY"))) return;
+    checkHostScreen();
+    look.check(shownOnHostScreen(help) == nullptr, QStringLiteral("the host's message stays on the inquiry"));
+    look.shot();
+    look.check(pressKey(Qt::Key_F8), QStringLiteral("nothing has the focus for F8"));
+    if (!awaitScreen(QStringLiteral("KEZ DEMONSTRATION"))) return;
 
     // The Appearance window (the command Settings > Appearance runs): on the screen
     // below the menu bar, the theme the program shows checked.

@@ -133,7 +133,17 @@ QByteArray lookupCustomer() {
 GuiDemoApp::GuiDemoApp(QString dataDir, QString account, QString operatorName, Send send, Note note,
                        std::function<void()> logoff, bool hostMenu)
     : m_dataDir(std::move(dataDir)), m_account(account.toLatin1()), m_operator(operatorName.toLatin1()),
-      m_send(std::move(send)), m_note(std::move(note)), m_logoff(std::move(logoff)), m_hostMenu(hostMenu) {
+      m_note(std::move(note)), m_logoff(std::move(logoff)), m_hostMenu(hostMenu) {
+    // A message the host put on the screen goes with its next output, as a host clears
+    // its message line once the operator has answered.
+    m_send = [this, send = std::move(send)](const QByteArray& out) {
+        if (!m_panelShown) {
+            send(out);
+            return;
+        }
+        m_panelShown = false;
+        send(clearError() + out);
+    };
     m_customers = readCustomers(m_dataDir);
 }
 
@@ -387,6 +397,7 @@ void GuiDemoApp::menuMessage(const QByteArray& text, bool red) {
         m_send(error(1, 24, text, red) + end());
     } else {
         m_send(error(20, 17, text, red) + menuField() + end());
+        m_panelShown = true;
     }
     m_note(QStringLiteral("screen menu message"));
 }

@@ -85,6 +85,7 @@ private:
     int m_current = -1;            // customer on show
     bool m_hostMenu = false;       // the main menu is a host menu screen
     bool m_ackToMenu = false;      // the message being answered returns to the menu
+    bool m_panelShown = false;     // a message stands on the screen until the next output
     Lookup m_lookup = Lookup::Products;   // the lookup screen on show
     std::unique_ptr<DemoApp> m_wyse;
 };

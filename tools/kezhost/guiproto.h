@@ -101,6 +101,8 @@ inline QByteArray fieldRequest(char kind = '1', bool upperCase = false) {
 inline QByteArray error(int col, int row, const QByteArray& text, bool red = true) {
     return command('E', (red ? "H" : "B") + three(col) + three(row) + three(0) + three(1) + text + '\x04');
 }
+// E with the sub-letter C: the message shown by E above is taken away.
+inline QByteArray clearError() { return command('E', "C\x04"); }
 // L: a pick list of `mode` with one header line; each row ends with a field mark (a row
 // ending in "~" is a heading). Nothing follows the last field mark: the front end hands
 // any text left after it to the open list as a new set of rows.
