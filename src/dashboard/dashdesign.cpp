@@ -129,6 +129,8 @@ void buildDashboardDesign(Dataform& d) {
     for (ReportList* l : {d.dashmenu, d.dashcutlist, d.dashfindlist, d.dashhistlist, d.dashtasklist, d.dashkeylist,
                           d.DashSessionList})
         if (l) l->setWidthsFollowFont(true);
+    // The shortcuts' names give way to the pane's width before their buttons do.
+    d.dashcutlist->setFitColumn(1);
 
     // The four lookup grids, empty until their lookups fill them.
     if (QWidget* prodPage = d.ProdTab) {

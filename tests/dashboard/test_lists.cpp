@@ -14,10 +14,13 @@
 #include "shell/kez.h"
 
 #include <QGroupBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
 
 namespace {
 // "index:width:visible" of every column.
@@ -322,6 +325,44 @@ TEST(ReportListControl, TextColumnsWidenWithTheFontIconColumnsDoNot) {
     larger.setPointSizeF(f.pointSizeF() * 1.5);
     l.setFont(larger);
     EXPECT_GE(l.cellRect(0, 1).width(), QFontMetrics(larger).horizontalAdvance(QStringLiteral("12/16/2026")) + 6);
+}
+
+// The Shortcuts pane's names give way to a narrow list: the name column takes what the
+// buttons leave, its text cut short, and no scroll bar comes; a wide list gives the names
+// their whole width again and no more.
+TEST(ReportListControl, AFitColumnGivesWayToTheListsWidth) {
+    ReportList l;
+    l.setWidthsFollowFont(true);
+    l.addColumn(1, QStringLiteral("Name"), 4000);
+    l.setColumnWidth(1, 280);
+    for (int i : {2, 3, 4}) {
+        l.addColumn(i, QString(), 400);
+        l.setColumnWidth(i, 26);
+        l.setColumnAlignment(i, ReportList::IconAlignment);
+    }
+    l.setFitColumn(1);
+    l.addRecord().item(1).value = QStringLiteral("Inventory Inquiry and Stock Movements");
+    l.populate();
+    const int given = int(std::lround(280 * l.widthScale()));
+    l.resize(200, 150);
+    l.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&l));
+    // The view lays itself out (scroll bars, viewport) in posted events.
+    auto settled = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    };
+    settled();
+    EXPECT_EQ(l.header()->sectionSize(0), l.viewport()->width() - 3 * 26);
+    EXPECT_FALSE(l.horizontalScrollBar()->isVisible());
+    for (int i : {2, 3, 4}) EXPECT_EQ(l.cellRect(0, i).width(), 26);
+    l.resize(given + 200, 150);
+    settled();
+    EXPECT_EQ(l.header()->sectionSize(0), given);
+    // Too narrow even for the buttons: the names give all they have, the list scrolls.
+    l.resize(60, 150);
+    settled();
+    EXPECT_EQ(l.header()->sectionSize(0), 0);
 }
 
 TEST_F(Lists, OnlyTheDashboardsOwnListsFollowTheFont) {

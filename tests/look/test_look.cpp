@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTableView>
@@ -149,6 +150,11 @@ void checkPaneControls() {
         for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
         look.check(bar->width() >= bar->sizeHint().width(), QStringLiteral("the tabs %1 have %2 of the %3 px they need")
                                                                   .arg(tabs.join(u'|')).arg(bar->width()).arg(bar->sizeHint().width()));
+    }
+    if (shownPane(ShortcutsPaneId)) {
+        QScrollBar* across = d().dashcutlist->horizontalScrollBar();
+        look.check(!across->isVisible(), QStringLiteral("the Shortcuts list scrolls across: %1 px of columns in a list %2 px wide")
+                                              .arg(d().dashcutlist->header()->length()).arg(d().dashcutlist->viewport()->width()));
     }
     if (shownPane(KeysPaneId) && kez().width() >= 1366) {
         ReportList* keys = d().dashkeylist;

@@ -265,6 +265,29 @@ void ReportList::syncColumn(int pos) {
     header()->resizeSection(pos, qMax(0, icons ? c.width : int(std::lround(c.width * widthScale()))));
     setColumnHidden(pos, !c.visible);
     Q_EMIT model_->headerDataChanged(Qt::Horizontal, pos, pos);
+    fitColumn();
+}
+
+void ReportList::setFitColumn(int itemIndex) {
+    fitItem = itemIndex;
+    syncColumn(columnPosition(itemIndex));
+}
+
+void ReportList::resizeEvent(QResizeEvent* e) {
+    QTreeView::resizeEvent(e);  // also the viewport's, when a scroll bar comes or goes
+    fitColumn();
+}
+
+void ReportList::fitColumn() {
+    const int pos = columnPosition(fitItem);
+    if (pos < 0 || isColumnHidden(pos)) return;
+    const ReportColumn& c = model_->columns[size_t(pos)];
+    int others = 0;
+    for (int i = 0; i < header()->count(); ++i)
+        if (i != pos && !isColumnHidden(i)) others += header()->sectionSize(i);
+    const int given = qMax(0, int(std::lround(c.width * widthScale())));
+    const int width = qBound(0, viewport()->width() - others, given);
+    if (header()->sectionSize(pos) != width) header()->resizeSection(pos, width);
 }
 
 void ReportList::setColumnWidth(int itemIndex, int width) {

@@ -168,6 +168,12 @@ public:
     bool widthsFollowFont() const { return followFont; }
     double widthScale() const;
 
+    // A text column that gives way to the list's width (-1: none): while the shown
+    // columns are wider than the list, it gives up what the list lacks, down to nothing,
+    // and its text is cut short with an ellipsis; it never grows past its given width.
+    // The list then has no horizontal scroll bar wherever its other columns fit.
+    void setFitColumn(int itemIndex);
+
 Q_SIGNALS:
     // A mouse button released over the list (viewport coordinates).
     void mouseUp(Qt::MouseButton button, QPoint pos);
@@ -176,12 +182,15 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void syncColumn(int position);
+    void fitColumn();
     ReportModel* model_;
     ReportRecords own;
     QVector<QIcon> iconList;
     QString noRows;
     bool followFont = false;
+    int fitItem = -1;
 };
