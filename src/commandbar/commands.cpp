@@ -46,6 +46,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 

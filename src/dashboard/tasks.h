@@ -5,6 +5,7 @@
 #include "core/state/dashboardstate.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>

@@ -75,8 +75,10 @@ TEST_F(MenuEndToEnd, ClicksAndButtonsAnswerTheHostMenu) {
     tconnect(1, QStringLiteral("127.0.0.1"), host.port(QStringLiteral("telnet")));
     ASSERT_NE(checkstate(1), 0);
     qsizetype from = 0;
-    for (const auto& [prompt, answer] : QList<QPair<QByteArray, QByteArray>>{
+    for (const auto& step : QList<QPair<QByteArray, QByteArray>>{
              {"login: ", "demo\r"}, {"Password: ", "demo\r"}, {"ENTER ACCOUNT NAME: ", "DEMO\r"}, {"OPERATOR CODE: ", "GUEST\r"}}) {
+        const QByteArray& prompt = step.first;  // a lambda below uses it: no structured binding
+        const QByteArray& answer = step.second;
         ASSERT_TRUE(waitUntil([&] { return shown.indexOf(prompt, from) >= 0; }, 15000)) << prompt.constData();
         from = shown.indexOf(prompt, from) + prompt.size();
         senddata(answer);
