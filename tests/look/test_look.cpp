@@ -13,7 +13,9 @@
 #include "commandbar/fkeybar.h"
 #include "commandbar/yarsettings.h"
 #include "core/emulmain.h"
+#include "dashboard/dashdata.h"
 #include "dashboard/dashpanes.h"
+#include "platform/chart/chart.h"
 #include "platform/editbox/editbox.h"
 #include "platform/reportlist/reportlist.h"
 #include "interaction/hostgridmodel.h"
@@ -97,7 +99,7 @@ void settle() {
     if (!layoutSettled(&kez())) look.fail(QStringLiteral("the window's layout keeps changing"));
 }
 
-void checkPaneControls();
+void checkPaneControls(bool keyFigures);
 void checkHostScreenTexts();
 
 // The pane shown for id: open and the current tab of its group.
@@ -109,7 +111,7 @@ DockPane* shownPane(int id) {
 
 // Every pane shown lies inside the main window with its title bar, and its box below the
 // title inside it; the frame lies on the screen.
-void checkPanes() {
+void checkPanes(bool keyFigures = true) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     look.check(screen.contains(kez().frameGeometry()),
                QStringLiteral("the main window at %1,%2 %3x%4 is not on the screen")
@@ -126,14 +128,14 @@ void checkPanes() {
                            .arg(p->width()).arg(p->height()));
         }
     }
-    checkPaneControls();
+    checkPaneControls(keyFigures);
 }
 
 // A shown pane's buttons show whole inside it, a group's tabs read whole, and the Key
 // Indicators show their first two figures beside the names without scrolling, in a
 // window of 1024 pixels and more (1366 for the figures); a smaller one gives the
 // working pane its room first.
-void checkPaneControls() {
+void checkPaneControls(bool keyFigures) {
     if (kez().width() < 1024) return;
     for (DockPane* p : d().dockManager->panes()) {
         if (p->closed() || !p->isVisible() || p->isFloating() || d().dockManager->currentTab(p) != p) continue;
@@ -156,7 +158,7 @@ void checkPaneControls() {
         look.check(!across->isVisible(), QStringLiteral("the Shortcuts list scrolls across: %1 px of columns in a list %2 px wide")
                                               .arg(d().dashcutlist->header()->length()).arg(d().dashcutlist->viewport()->width()));
     }
-    if (shownPane(KeysPaneId) && kez().width() >= 1366) {
+    if (keyFigures && shownPane(KeysPaneId) && kez().width() >= 1366) {
         ReportList* keys = d().dashkeylist;
         QHeaderView* h = keys->header();
         const int third = keys->columnPosition(2);
@@ -495,6 +497,59 @@ void wyseDemo() {
     checkDisconnected(true);
 }
 
+// A click on the menu pane's entry whose text holds text.
+bool clickMenuEntry(const QString& text) {
+    ReportList* menu = d().dashmenu;
+    for (int r = 0; r < menu->rowCount(); ++r)
+        for (const ReportColumn& c : menu->reportModel()->columns)
+            if (!menu->isColumnHidden(menu->columnPosition(c.itemIndex)) &&
+                menu->text(r, c.itemIndex).contains(text, Qt::CaseInsensitive)) {
+                const QRect cell = menu->cellRect(r, c.itemIndex);
+                if (clickAt(menu->viewport()->mapToGlobal(cell.center()))) return true;
+                look.fail(QStringLiteral("nothing under the menu entry \"%1\"").arg(text));
+                return false;
+            }
+    look.fail(QStringLiteral("no entry \"%1\" in the menu pane").arg(text));
+    return false;
+}
+
+// The dashboard demo: the menu in its pane, both charts, then the product lookup opened
+// from the menu pane with a click on its entry.
+void dashboardDemo() {
+    logInAtTheTerminal();
+    look.begin(QStringLiteral("dashboard"));
+    maximise();
+    if (!look.await([] { return e().MENUSON && d().dashmenu->rowCount() > 0 && dash::axisChart(1)->seriesCount() > 0 &&
+                                dash::pieChart(2)->sliceCount() > 0; },
+                    QStringLiteral("the menu pane and both charts")))
+        return;
+    settle();
+    checkPanes();
+    look.shot();
+    // The first chart, by its button on the Charts pane's bar.
+    look.begin(QStringLiteral("dashboard-chart-one"));
+    QAbstractButton* one = nullptr;
+    if (DockPane* charts = shownPane(e().dockchartsid))
+        for (QAbstractButton* b : charts->findChildren<QAbstractButton*>())
+            if (onScreen(b) && b->text() == QLatin1String("Chart One")) one = b;
+    look.check(one != nullptr, QStringLiteral("no Chart One button on the Charts pane"));
+    if (one) {
+        clickAt(one->mapToGlobal(one->rect().center()));
+        settle();
+        checkPanes();
+        look.shot();
+    }
+
+    look.begin(QStringLiteral("product-lookup"));
+    if (!clickMenuEntry(QStringLiteral("Product lookup"))) return;
+    if (!look.await([] { return shownPane(ProdPaneId) && d().prodgrid->rowCount() > 0; }, QStringLiteral("the product lookup")))
+        return;
+    settle();
+    // The lookup takes the room the Key Indicators' figures had: they scroll here.
+    checkPanes(false);
+    look.shot();
+}
+
 void hostSwitchesToTheTerminal() {
     look.begin(QStringLiteral("g0-host-screen"));
     maximise();
@@ -523,6 +578,7 @@ int runChild(const QString& demo) {
     if (startProgram(QStringLiteral("look"))) {
         if (demo == QLatin1String("gui")) guiDemo();
         else if (demo == QLatin1String("wyse")) wyseDemo();
+        else if (demo == QLatin1String("dashboard")) dashboardDemo();
         else hostSwitchesToTheTerminal();
     }
     if (boxesShown && !boxesShown->isEmpty())
@@ -559,7 +615,7 @@ TEST_P(LookAtTheProgram, EveryScreenWholeInsideItsPaneWithTheFocusWhereTheHostAs
     if (demo == QLatin1String("g0"))
         args << QStringLiteral("--scenario") << QStringLiteral(QORBIN_SOURCE_DIR "/tests/look/g0_scenario.txt") << QStringLiteral("--once");
     else
-        args << QStringLiteral("--demo") << (demo == QLatin1String("gui") ? QStringLiteral("gui") : QString()) << QStringLiteral("--login")
+        args << QStringLiteral("--demo") << (demo == QLatin1String("wyse") ? QString() : demo) << QStringLiteral("--login")
              << QStringLiteral("NONE");
     args.removeAll(QString());
     ASSERT_TRUE(host.start(args)) << host.error().toStdString();
@@ -574,8 +630,9 @@ TEST_P(LookAtTheProgram, EveryScreenWholeInsideItsPaneWithTheFocusWhereTheHostAs
     else
         writeProfile(QStringLiteral("look"), {{"HOSTNAME", QStringLiteral("127.0.0.1")}, {"HostPort", host.port(QStringLiteral("telnet"))},
                                               {"HostProtocol", QStringLiteral("Telnet")}, {"Login", QStringLiteral("NONE")},
-                                              {"DashDefault", demo == QLatin1String("gui") ? 1 : 0},
-                                              {"Account", QStringLiteral("KEZ")},        {"Operator", QStringLiteral("OP1")},
+                                              {"DashDefault", demo == QLatin1String("wyse") ? 0 : 1},
+                                              {"Account", QStringLiteral("KEZ")},
+                                              {"Operator", demo == QLatin1String("dashboard") ? QStringLiteral("DEMO") : QStringLiteral("OP1")},
                                               {"ODBCUser", QStringLiteral("kez")},       {"ODBCPassword", QStringLiteral("kezpw")},
                                               {"sendkeepalives", 0}});
 
@@ -599,13 +656,16 @@ TEST_P(LookAtTheProgram, EveryScreenWholeInsideItsPaneWithTheFocusWhereTheHostAs
         if (line.startsWith(QLatin1String("STEP="))) steps << line.mid(5);
         if (line.startsWith(QLatin1String("END="))) end = line.mid(4);
     }
-    EXPECT_EQ(end, QStringLiteral("disconnected")) << "the run ended early; steps: " << steps.join(u' ').toStdString() << "\n"
-                                                   << host.events().join(u'\n').toStdString();
+    // The dashboard demo's run ends at its product lookup.
+    const QString last = demo == QLatin1String("dashboard") ? QStringLiteral("product-lookup") : QStringLiteral("disconnected");
+    EXPECT_EQ(end, last) << "the run ended early; steps: " << steps.join(u' ').toStdString() << "\n"
+                         << host.events().join(u'\n').toStdString();
     if (HasFailure()) std::fprintf(stderr, "the program's output:\n%s\n", run.output.right(6000).constData());
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, LookAtTheProgram,
                          ::testing::Values(Case{"gui", "1024x768"}, Case{"gui", "1366x768"}, Case{"gui", "1920x1080"},
                                            Case{"wyse", "1024x768"}, Case{"wyse", "1366x768"}, Case{"wyse", "1920x1080"},
-                                           Case{"g0", "1024x768"}, Case{"g0", "1366x768"}, Case{"g0", "1920x1080"}),
+                                           Case{"g0", "1024x768"}, Case{"g0", "1366x768"}, Case{"g0", "1920x1080"},
+                                           Case{"dashboard", "1600x1000"}),
                          caseName);
