@@ -205,7 +205,8 @@ TEST_F(HostMenuDemoTest, MenuLinesKeysHelpFindAndMenuCodes) {
     EXPECT_TRUE(out.contains("\x1bH\x04SxMAINMENU\x04")) << out.toStdString();
     EXPECT_TRUE(out.contains("\x1b=## 1. Customer inquiry\x04" "CI\x04" "1\x04" "0\r\n"));
     EXPECT_TRUE(out.contains("\x1b=(# 6. Customer list\x04" "CP\x04" "1\x04" "1\r\n"));
-    EXPECT_TRUE(out.contains("\x1b=)# 9. Log off\x04" "OFF\x04" "1\x04" "0\r\n"));
+    // Numbered 1 up in list order, as the menu pane sends its rows: Log off is 7 here.
+    EXPECT_TRUE(out.contains("\x1b=)# 7. Log off\x04" "OFF\x04" "1\x04" "0\r\n"));
     EXPECT_TRUE(out.endsWith("\x1bH\x04N0008008\x01\x04\x1bH\x04W10\x04\x1bZZ"));
 
     // A key (a shortcut, a history entry) and a number choose alike.
@@ -226,7 +227,9 @@ TEST_F(HostMenuDemoTest, MenuLinesKeysHelpFindAndMenuCodes) {
         {"%3\r", "EH001024000001This entry does not print."},
         {"001825\r", "EB001024000001Key indicator settings are not part of this demo."},
         {"001865\r0000021\r", "EB001024000001Task 0000021: the host's task maintenance is not part of this demo."},
-        {"7\r", "EH001024000001Not a menu choice"},
+        {"?7\r", "EB001024000001Log off: the host ends the session."},
+        {"9\r", "EH001024000001Not a menu choice"},   // Log off's number on the data-screen menu
+        {"?9\r", "EH001024000001Not a menu choice"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(answer(c.sent), "\x1bH\x04" + c.message + "\x04\x1bZZ") << c.sent.toStdString();
@@ -239,7 +242,7 @@ TEST_F(HostMenuDemoTest, MenuLinesKeysHelpFindAndMenuCodes) {
     EXPECT_TRUE(out.startsWith("\x1bH\x04KProduct lookup|PL,Customer lookup|CL,Vendor lookup|VL\x04\x1bG0\x1b=")) << out.toStdString();
     EXPECT_TRUE(out.endsWith("\x1bH\x04W10\x04\x1bZZ"));
     EXPECT_TRUE(answer("HOME\r").contains("SxMAINMENU"));
-    client.send("OFF\r");
+    client.send("7\r");
     EXPECT_TRUE(client.waitClosed());
 }
 

@@ -513,8 +513,19 @@ bool clickMenuEntry(const QString& text) {
     return false;
 }
 
-// The dashboard demo: the menu in its pane, both charts, then the product lookup opened
-// from the menu pane with a click on its entry.
+// The menu is in its pane again, asking for a choice, and the keys go to the pane's box.
+bool awaitMenuPane() {
+    if (!look.await([] { return e().MENUSON && e().fieldpending == 1 && shownPane(MenuPaneId) && d().dashmenu->rowCount() > 0; },
+                    QStringLiteral("the menu in its pane")))
+        return false;
+    look.await([] { return QApplication::focusWidget() == d().dashinput; }, QStringLiteral("the focus in the menu pane's box"), 5000);
+    settle();
+    return true;
+}
+
+// The dashboard demo: the menu in its pane with both charts, a choice typed and F8 back,
+// the first chart, the product lookup opened with a click on its menu entry, then F8
+// and a click on "Log off".
 void dashboardDemo() {
     logInAtTheTerminal();
     look.begin(QStringLiteral("dashboard"));
@@ -523,9 +534,27 @@ void dashboardDemo() {
                                 dash::pieChart(2)->sliceCount() > 0; },
                     QStringLiteral("the menu pane and both charts")))
         return;
-    settle();
+    if (!awaitMenuPane()) return;
     checkPanes();
+    checkFocus(d().dashinput);
     look.shot();
+
+    // 1 typed: the inquiry, its field taking the keys; F8 brings the menu back to its pane.
+    look.begin(QStringLiteral("dashboard-inquiry"));
+    answer(QStringLiteral("1"));
+    if (!awaitScreen(QStringLiteral("CUSTOMER INQUIRY"))) return;
+    checkPanes();
+    checkHostScreen();
+    checkFocus(d().datainput);
+    look.shot();
+    look.begin(QStringLiteral("dashboard-menu-again"));
+    look.check(pressKey(Qt::Key_F8), QStringLiteral("nothing has the focus for F8"));
+    if (!awaitMenuPane()) return;
+    look.check(!shownPane(AppPaneId), QStringLiteral("the application pane is still shown"));
+    checkPanes();
+    checkFocus(d().dashinput);
+    look.shot();
+
     // The first chart, by its button on the Charts pane's bar.
     look.begin(QStringLiteral("dashboard-chart-one"));
     QAbstractButton* one = nullptr;
@@ -548,6 +577,16 @@ void dashboardDemo() {
     // The lookup takes the room the Key Indicators' figures had: they scroll here.
     checkPanes(false);
     look.shot();
+
+    // F8 from the lookup's field, then a click on "Log off": the host logs off and closes
+    // the link.
+    look.begin(QStringLiteral("dashboard-log-off"));
+    look.check(pressKey(Qt::Key_F8), QStringLiteral("nothing has the focus for F8"));
+    if (!awaitMenuPane()) return;
+    checkFocus(d().dashinput);
+    look.shot();
+    if (!clickMenuEntry(QStringLiteral("Log off"))) return;
+    checkDisconnected(false);
 }
 
 void hostSwitchesToTheTerminal() {
@@ -656,9 +695,7 @@ TEST_P(LookAtTheProgram, EveryScreenWholeInsideItsPaneWithTheFocusWhereTheHostAs
         if (line.startsWith(QLatin1String("STEP="))) steps << line.mid(5);
         if (line.startsWith(QLatin1String("END="))) end = line.mid(4);
     }
-    // The dashboard demo's run ends at its product lookup.
-    const QString last = demo == QLatin1String("dashboard") ? QStringLiteral("product-lookup") : QStringLiteral("disconnected");
-    EXPECT_EQ(end, last) << "the run ended early; steps: " << steps.join(u' ').toStdString() << "\n"
+    EXPECT_EQ(end, QStringLiteral("disconnected")) << "the run ended early; steps: " << steps.join(u' ').toStdString() << "\n"
                          << host.events().join(u'\n').toStdString();
     if (HasFailure()) std::fprintf(stderr, "the program's output:\n%s\n", run.output.right(6000).constData());
 }

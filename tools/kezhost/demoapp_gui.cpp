@@ -69,8 +69,10 @@ QDate shortDate(const QByteArray& text) {
 
 QByteArray statusText(const QByteArray& text) { return text.left(48).leftJustified(48, ' '); }
 
-// The main menu's entries. The data-screen menu shows those marked for it as display items;
-// the host menu screen sends them all as menu lines: number and text, key, flag, kind.
+// The main menu's entries. The data-screen menu shows those marked for it as display items
+// under their own numbers; the host menu screen sends them all as menu lines (number and
+// text, key, flag, kind) numbered 1 up in list order, the numbers the front end's menu
+// pane sends for its rows.
 enum class Action { Inquiry, Help, Products, Customers, Vendors, CustomerList, LogOff };
 struct MenuEntry {
     const char* number;
@@ -97,11 +99,17 @@ constexpr MenuEntry MenuEntries[] = {
 };
 constexpr int MenuEntryCount = int(sizeof(MenuEntries) / sizeof(MenuEntries[0]));
 const QByteArray MenuHelp = "1 inquiry, 3 to 5 lookups, 9 log off";
+const QByteArray HostMenuHelp = "1 inquiry, 3 to 5 lookups, 7 log off";
+
+// The number entry i goes by on the data-screen menu or on the host menu screen.
+QByteArray entryNumber(int i, bool hostMenu) {
+    return hostMenu ? QByteArray::number(i + 1) : QByteArray(MenuEntries[i].number);
+}
 
 // The entry a menu answer names by number or key, or -1.
-int menuEntry(const QByteArray& answer) {
+int menuEntry(const QByteArray& answer, bool hostMenu) {
     for (int i = 0; i < MenuEntryCount; ++i)
-        if (answer == MenuEntries[i].number || answer == MenuEntries[i].key) return i;
+        if (answer == entryNumber(i, hostMenu) || answer == MenuEntries[i].key) return i;
     return -1;
 }
 
@@ -191,7 +199,7 @@ QByteArray GuiDemoApp::menuScreen() const {
         QByteArray s = load(HostMenuScreen) + at(2, 31) + "KEZ DEMONSTRATION\r\n";
         for (int i = 0; i < MenuEntryCount; ++i) {
             const MenuEntry& e = MenuEntries[i];
-            s += at(4 + i, 4) + QByteArray(e.number).rightJustified(2, ' ') + ". " + e.text + '\x04' + e.key +
+            s += at(4 + i, 4) + entryNumber(i, true).rightJustified(2, ' ') + ". " + e.text + '\x04' + e.key +
                  "\x04" "1\x04" + QByteArray::number(e.kind) + "\r\n";
         }
         return s + menuField() + end();
@@ -406,7 +414,7 @@ void GuiDemoApp::choose(int entry) {
     const MenuEntry& e = MenuEntries[entry];
     switch (e.action) {
     case Action::Inquiry: showInquiry(); return;
-    case Action::Help: menuMessage(MenuHelp, false); return;
+    case Action::Help: menuMessage(m_hostMenu ? HostMenuHelp : MenuHelp, false); return;
     case Action::Products: showLookup(Lookup::Products); return;
     case Action::Customers: showLookup(Lookup::Customers); return;
     case Action::Vendors: showLookup(Lookup::Vendors); return;
@@ -436,8 +444,8 @@ void GuiDemoApp::menuAnswer(const QByteArray& text) {
         return;
     }
     if (text.size() > 1 && (text[0] == '?' || text[0] == '^' || text[0] == '%')) {
-        const int i = menuEntry(text.mid(1));
-        if (i < 0 || text.mid(1) != MenuEntries[i].number) {
+        const int i = menuEntry(text.mid(1), m_hostMenu);
+        if (i < 0 || text.mid(1) != entryNumber(i, m_hostMenu)) {
             menuMessage("Not a menu choice", true);
         } else if (text[0] != '%') {
             menuMessage(MenuEntries[i].help, false);
@@ -448,7 +456,7 @@ void GuiDemoApp::menuAnswer(const QByteArray& text) {
     }
     // A menu command with a selection ("CI;1", a key indicator's drill) names its entry.
     const qsizetype semi = text.indexOf(';');
-    const int i = menuEntry(semi < 0 ? text : text.left(semi));
+    const int i = menuEntry(semi < 0 ? text : text.left(semi), m_hostMenu);
     if (i >= 0 && (m_hostMenu || *MenuEntries[i].item)) {
         choose(i);
         return;
