@@ -340,6 +340,17 @@ void checkDisconnected(bool keyGetsAWord) {
     look.shot();
 }
 
+// The host screen showing text, checked as the operator meets it (the panes, every text
+// whole, the focus where the host asked for it) and photographed.
+bool seeScreen(const QString& text, QWidget* focus) {
+    if (!awaitScreen(text)) return false;
+    checkPanes();
+    checkHostScreen();
+    checkFocus(focus);
+    look.shot();
+    return true;
+}
+
 void guiDemo() {
     logInAtTheTerminal();
 
@@ -353,11 +364,7 @@ void guiDemo() {
     look.shot();
     look.begin(QStringLiteral("menu-maximised"));
     maximise();
-    if (!awaitScreen(QStringLiteral("KEZ DEMONSTRATION"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().datainput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("KEZ DEMONSTRATION"), d().datainput)) return;
 
     look.begin(QStringLiteral("inquiry"));
     // A click into the host's field at its place on the screen, then the choice typed.
@@ -365,29 +372,17 @@ void guiDemo() {
     look.check(clickAt(field->mapToGlobal(field->rect().center())) && QApplication::focusWidget() == field,
                QStringLiteral("a click on the input field did not leave the focus there (%1)").arg(focusName()));
     answer(QStringLiteral("1"));
-    if (!awaitScreen(QStringLiteral("CUSTOMER INQUIRY"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().datainput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("CUSTOMER INQUIRY"), d().datainput)) return;
 
     look.begin(QStringLiteral("customer-1001"));
     answer(QStringLiteral("1001"));
-    if (!awaitScreen(QStringLiteral("ACME HARDWARE LTD"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().dateinput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("ACME HARDWARE LTD"), d().dateinput)) return;
 
     // A resize in the middle of the host screen: drawn again at the new size.
     look.begin(QStringLiteral("customer-1001-resized"));
     const QSize full = QGuiApplication::primaryScreen()->availableGeometry().size();
     resizeFrame(QSize(full.width() * 3 / 4, full.height() * 5 / 6));
-    if (!awaitScreen(QStringLiteral("ACME HARDWARE LTD"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().dateinput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("ACME HARDWARE LTD"), d().dateinput)) return;
     maximise();
     if (!awaitScreen(QStringLiteral("ACME HARDWARE LTD"))) return;
 
@@ -396,20 +391,12 @@ void guiDemo() {
     answer(QString());
     look.await([] { return hostScreenDrawn() && d().datainput->isEnabled(); }, QStringLiteral("the customer field"));
     answer(QStringLiteral("1003"));
-    if (!awaitScreen(QStringLiteral("CORNER GARAGE"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().dateinput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("CORNER GARAGE"), d().dateinput)) return;
 
     // F8: the menu again.
     look.begin(QStringLiteral("menu-again"));
     look.check(pressKey(Qt::Key_F8), QStringLiteral("nothing has the focus for F8"));
-    if (!awaitScreen(QStringLiteral("KEZ DEMONSTRATION"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().datainput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("KEZ DEMONSTRATION"), d().datainput)) return;
 
     // 2: the host's help message, the field asked for again.
     look.begin(QStringLiteral("menu-help"));
@@ -542,11 +529,7 @@ void dashboardDemo() {
     // 1 typed: the inquiry, its field taking the keys; F8 brings the menu back to its pane.
     look.begin(QStringLiteral("dashboard-inquiry"));
     answer(QStringLiteral("1"));
-    if (!awaitScreen(QStringLiteral("CUSTOMER INQUIRY"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().datainput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("CUSTOMER INQUIRY"), d().datainput)) return;
     look.begin(QStringLiteral("dashboard-menu-again"));
     look.check(pressKey(Qt::Key_F8), QStringLiteral("nothing has the focus for F8"));
     if (!awaitMenuPane()) return;
@@ -592,11 +575,7 @@ void dashboardDemo() {
 void hostSwitchesToTheTerminal() {
     look.begin(QStringLiteral("g0-host-screen"));
     maximise();
-    if (!awaitScreen(QStringLiteral("A SCREEN BEFORE TERMINAL"))) return;
-    checkPanes();
-    checkHostScreen();
-    checkFocus(d().datainput);
-    look.shot();
+    if (!seeScreen(QStringLiteral("A SCREEN BEFORE TERMINAL"), d().datainput)) return;
     answer(QStringLiteral("1"));
     look.begin(QStringLiteral("g0-terminal"));
     if (!look.await([] { return GetTerm().contains("R24 "); }, QStringLiteral("the terminal screen after G0"))) return;
