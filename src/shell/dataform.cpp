@@ -645,6 +645,8 @@ void Dataform::Form_Load() {
                 w->show();
                 oneRow(w);
             };
+            // One index at a time across the three pools: the members keep the stacking
+            // order they had when they were made here in turn.
             for (int i = 1; i <= 100; ++i) {
                 normaldisplay.reserve(i, i, shownRow);
                 reversedisplay.reserve(i, i, oneRow);
